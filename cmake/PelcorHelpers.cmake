@@ -1,0 +1,47 @@
+# pelcor_library(NAME DIR [QT] LIBS ...): a static library made of every .cpp in
+# DIR; DIR is its public include folder, so code writes #include <List.h>.
+function(pelcor_library name dir)
+  cmake_parse_arguments(ARG "QT" "" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${dir}/*.cpp")
+  file(GLOB headers CONFIGURE_DEPENDS "${dir}/*.h")
+  if(NOT sources)
+    # A layer that has no code yet still provides its include folder.
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE "${dir}")
+    target_link_libraries(${name} INTERFACE ${ARG_LIBS})
+    return()
+  endif()
+  add_library(${name} STATIC ${sources} ${headers})
+  target_include_directories(${name} PUBLIC "${dir}")
+  target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+  if(ARG_QT)
+    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  endif()
+endfunction()
+
+# pelcor_test(NAME DIR LIBS ...): one test program made of every .cpp in DIR,
+# its cases registered with CTest one by one. A folder that brings its own
+# main.cpp links plain gtest, otherwise gtest_main. Every test runs on Qt's
+# offscreen platform and knows where the shared resource fixtures are.
+function(pelcor_test name dir)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.h")
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  if(EXISTS "${dir}/main.cpp")
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest)
+  else()
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest_main)
+  endif()
+  target_include_directories(${name} PRIVATE "${dir}" "${PROJECT_SOURCE_DIR}/tests")
+  target_compile_definitions(${name} PRIVATE
+    PELCOR_FIXTURES_DIR="${PELCOR_FIXTURES_DIR}"
+    PELCOR_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    PELCOR_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+endfunction()
