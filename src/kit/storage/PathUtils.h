@@ -1,0 +1,31 @@
+#ifndef PATH_UTILS_H
+#define PATH_UTILS_H
+
+// Kit-internal path strings shared by the storage classes.
+
+#include "SupportDefs.h"
+
+#include <string>
+
+namespace BPrivate {
+
+// Makes path absolute (relative to the current folder) and removes ".",
+// ".." and doubled slashes, without looking at the file system. B_BAD_VALUE
+// for a null or empty path.
+status_t NormalizePath(const char* path, std::string* normalized);
+
+// directory + "/" + leaf, normalised. A leaf that is absolute replaces the
+// directory when allowAbsoluteLeaf is true, else is B_BAD_VALUE.
+status_t JoinPath(const char* directory, const char* leaf, bool allowAbsoluteLeaf,
+	std::string* joined);
+
+// Splits a normalised absolute path into its folder and leaf ("/" gives
+// "/" and ".").
+void SplitPath(const std::string& path, std::string* directory, std::string* leaf);
+
+// A heap copy made with malloc (null for null); the caller frees it.
+char* DuplicateString(const char* text);
+
+} // namespace BPrivate
+
+#endif // PATH_UTILS_H

@@ -1,0 +1,49 @@
+#ifndef COMMAND_H
+#define COMMAND_H
+
+// The subcommands of remitto-tool. Each group of commands lives in a .cpp of
+// its own that registers its table with a static CommandGroup; the driver
+// (RemittoTool.cpp) finds a command by name and runs it.
+
+#include <SupportDefs.h>
+
+#include <cstddef>
+
+struct Command {
+	const char* name;
+	// The arguments after the name, as shown in the usage line.
+	const char* arguments;
+	// What the command does, one or more lines for --help.
+	const char* help;
+	// Runs the command on the arguments after its name; returns the exit
+	// code (0 on success, 1 after printing one line to standard error).
+	int (*run)(int argc, char** argv);
+};
+
+// Registers a table of commands for the lifetime of the program.
+class CommandGroup {
+public:
+	template<size_t N>
+	explicit CommandGroup(const Command (&commands)[N]) : CommandGroup(commands, N) {}
+	CommandGroup(const Command* commands, size_t count);
+
+	CommandGroup(const CommandGroup&) = delete;
+	CommandGroup& operator=(const CommandGroup&) = delete;
+};
+
+// Prints "remitto-tool: " and the formatted message and a newline to
+// standard error; returns 1, the failure exit code.
+int ToolFail(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// "remitto-tool: FILE: reason" with the status's text.
+int ToolFailFile(const char* file, status_t status);
+// "remitto-tool: usage: remitto-tool NAME ARGUMENTS" for the command.
+int ToolUsage(const Command& command);
+
+// A type code written as exactly four bytes ("pent"); false otherwise.
+bool ParseTypeCode(const char* text, type_code* type);
+// A decimal int32 with an optional sign and nothing else; false otherwise.
+bool ParseId(const char* text, int32* id);
+// The four characters of a type code, for output (five bytes with the NUL).
+void FormatTypeCode(type_code type, char text[5]);
+
+#endif // COMMAND_H

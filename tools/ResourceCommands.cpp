@@ -1,0 +1,250 @@
+// The resource commands: list, read, add or replace, and remove the
+// resources of one file.
+
+#include "Command.h"
+
+#include <File.h>
+#include <Resources.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+int runResources(int argc, char** argv);
+int runGet(int argc, char** argv);
+int runPut(int argc, char** argv);
+int runRemove(int argc, char** argv);
+
+const Command kResourceCommands[] = {
+	{"resources", "FILE",
+		"Lists the resources of FILE, one line each, separated by tabs: the type as\n"
+		"its four characters, the id, the size in bytes and the name (empty when\n"
+		"the resource has none).",
+		runResources},
+	{"get", "FILE TYPE ID",
+		"Writes the bytes of resource (TYPE, ID) of FILE to standard output.\n"
+		"TYPE is four characters such as pent or MIMS, ID a decimal number.",
+		runGet},
+	{"put", "FILE TYPE ID (--file PATH | --string TEXT) [--name NAME]",
+		"Adds resource (TYPE, ID) to FILE, or replaces the one there, with the\n"
+		"bytes of the file PATH or with TEXT followed by its NUL. --name gives the\n"
+		"resource's name; without it a replaced resource keeps the name it had.\n"
+		"FILE is created when missing.",
+		runPut},
+	{"remove", "FILE TYPE ID", "Removes resource (TYPE, ID) from FILE.", runRemove},
+};
+
+CommandGroup gResourceCommands(kResourceCommands);
+
+const Command& command(const char* name)
+{
+	for (const Command& candidate : kResourceCommands) {
+		if (strcmp(candidate.name, name) == 0)
+			return candidate;
+	}
+	abort();
+}
+
+// B_UNSUPPORTED from BResources means the file is of a kind that carries
+// no resources we could write.
+int failChange(const char* file, status_t status)
+{
+	if (status == B_UNSUPPORTED)
+		return ToolFail("%s: not a resource file or executable that can hold resources", file);
+	return ToolFailFile(file, status);
+}
+
+int failMissing(const char* file, type_code type, int32 id)
+{
+	char typeText[5];
+	FormatTypeCode(type, typeText);
+	return ToolFail("%s: no resource '%s' %d", file, typeText, (int)id);
+}
+
+// Parses "TYPE ID" at argv[0], argv[1].
+bool parseKey(char** argv, type_code* type, int32* id, const char** problem)
+{
+	if (!ParseTypeCode(argv[0], type)) {
+		*problem = "TYPE must be exactly four characters";
+		return false;
+	}
+	if (!ParseId(argv[1], id)) {
+		*problem = "ID must be a decimal 32-bit number";
+		return false;
+	}
+	return true;
+}
+
+int runResources(int argc, char** argv)
+{
+	if (argc != 1)
+		return ToolUsage(command("resources"));
+	const char* path = argv[0];
+	BFile file(path, B_READ_ONLY);
+	if (file.InitCheck() != B_OK)
+		return ToolFailFile(path, file.InitCheck());
+	BResources resources;
+	status_t status = resources.SetTo(&file);
+	if (status != B_OK)
+		return ToolFailFile(path, status);
+
+	type_code type;
+	int32 id;
+	const char* name;
+	size_t size;
+	for (int32 i = 0; resources.GetResourceInfo(i, &type, &id, &name, &size); i++) {
+		char typeText[5];
+		FormatTypeCode(type, typeText);
+		printf("%s\t%d\t%zu\t%s\n", typeText, (int)id, size, name);
+	}
+	if (fflush(stdout) != 0)
+		return ToolFail("cannot write the list: %s", strerror(errno));
+	return 0;
+}
+
+int runGet(int argc, char** argv)
+{
+	if (argc != 3)
+		return ToolUsage(command("get"));
+	const char* path = argv[0];
+	type_code type;
+	int32 id;
+	const char* problem;
+	if (!parseKey(argv + 1, &type, &id, &problem))
+		return ToolFail("%s", problem);
+
+	BFile file(path, B_READ_ONLY);
+	if (file.InitCheck() != B_OK)
+		return ToolFailFile(path, file.InitCheck());
+	BResources resources;
+	status_t status = resources.SetTo(&file);
+	if (status != B_OK)
+		return ToolFailFile(path, status);
+	size_t size = 0;
+	std::unique_ptr<void, decltype(&free)> data(resources.FindResource(type, id, &size), free);
+	if (data == nullptr)
+		return failMissing(path, type, id);
+	if (fwrite(data.get(), 1, size, stdout) != size || fflush(stdout) != 0)
+		return ToolFail("cannot write the resource: %s", strerror(errno));
+	return 0;
+}
+
+status_t readWholeFile(const char* path, std::vector<char>* bytes)
+{
+	BFile file(path, B_READ_ONLY);
+	if (file.InitCheck() != B_OK)
+		return file.InitCheck();
+	off_t size;
+	status_t status = file.GetSize(&size);
+	if (status != B_OK)
+		return status;
+	bytes->resize((size_t)size);
+	ssize_t count = file.Read(bytes->data(), bytes->size());
+	if (count < 0)
+		return (status_t)count;
+	bytes->resize((size_t)count);
+	return B_OK;
+}
+
+int runPut(int argc, char** argv)
+{
+	const Command& put = command("put");
+	if (argc < 3)
+		return ToolUsage(put);
+	const char* path = argv[0];
+	type_code type;
+	int32 id;
+	const char* problem;
+	if (!parseKey(argv + 1, &type, &id, &problem))
+		return ToolFail("%s", problem);
+
+	const char* dataFile = nullptr;
+	const char* text = nullptr;
+	const char* name = nullptr;
+	for (int i = 3; i < argc; i += 2) {
+		const char* option = argv[i];
+		const char** target = nullptr;
+		if (strcmp(option, "--file") == 0)
+			target = &dataFile;
+		else if (strcmp(option, "--string") == 0)
+			target = &text;
+		else if (strcmp(option, "--name") == 0)
+			target = &name;
+		if (target == nullptr || *target != nullptr || i + 1 >= argc)
+			return ToolUsage(put);
+		*target = argv[i + 1];
+	}
+	if ((dataFile == nullptr) == (text == nullptr))
+		return ToolUsage(put);
+
+	std::vector<char> data;
+	if (dataFile != nullptr) {
+		status_t status = readWholeFile(dataFile, &data);
+		if (status != B_OK)
+			return ToolFailFile(dataFile, status);
+	} else {
+		data.assign(text, text + strlen(text) + 1);
+	}
+
+	BFile file(path, B_READ_WRITE | B_CREATE_FILE);
+	if (file.InitCheck() != B_OK)
+		return ToolFailFile(path, file.InitCheck());
+	BResources resources;
+	status_t status = resources.SetTo(&file);
+	if (status != B_OK)
+		return ToolFailFile(path, status);
+
+	std::string keptName;
+	if (name == nullptr && resources.HasResource(type, id)) {
+		for (int32 i = 0; i < resources.CountResources(); i++) {
+			type_code itemType;
+			int32 itemId;
+			const char* itemName;
+			if (resources.GetResourceInfo(i, &itemType, &itemId, &itemName, nullptr)
+				&& itemType == type && itemId == id)
+				keptName = itemName;
+		}
+		name = keptName.c_str();
+	}
+	status = resources.AddResource(type, id, data.data(), data.size(), name);
+	if (status == B_OK)
+		status = resources.Sync();
+	if (status != B_OK)
+		return failChange(path, status);
+	return 0;
+}
+
+int runRemove(int argc, char** argv)
+{
+	if (argc != 3)
+		return ToolUsage(command("remove"));
+	const char* path = argv[0];
+	type_code type;
+	int32 id;
+	const char* problem;
+	if (!parseKey(argv + 1, &type, &id, &problem))
+		return ToolFail("%s", problem);
+
+	BFile file(path, B_READ_WRITE);
+	if (file.InitCheck() != B_OK)
+		return ToolFailFile(path, file.InitCheck());
+	BResources resources;
+	status_t status = resources.SetTo(&file);
+	if (status != B_OK)
+		return ToolFailFile(path, status);
+	status = resources.RemoveResource(type, id);
+	if (status == B_ENTRY_NOT_FOUND)
+		return failMissing(path, type, id);
+	if (status == B_OK)
+		status = resources.Sync();
+	if (status != B_OK)
+		return failChange(path, status);
+	return 0;
+}
+
+} // namespace
