@@ -1,0 +1,142 @@
+#include "ResourceFile.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include <Entry.h>
+#include <File.h>
+#include <Resources.h>
+
+status_t OpenResourcesAt(const entry_ref& ref, uint32 openMode, BFile* file,
+	BResources* resources)
+{
+	if (file == nullptr || resources == nullptr)
+		return B_BAD_VALUE;
+	status_t status = file->SetTo(&ref, openMode);
+	if (status != B_OK)
+		return status;
+	return resources->SetTo(file, false);
+}
+
+void* FindRsrcAt(const entry_ref& ref, type_code type, int32 id, size_t* size)
+{
+	BFile file;
+	BResources resources;
+	if (OpenResourcesAt(ref, B_READ_ONLY, &file, &resources) != B_OK)
+		return nullptr;
+	return resources.FindResource(type, id, size);
+}
+
+void* FindRsrcIn(const char* path, type_code type, int32 id, size_t* size)
+{
+	entry_ref ref;
+	if (path == nullptr || get_ref_for_path(path, &ref) != B_OK)
+		return nullptr;
+	return FindRsrcAt(ref, type, id, size);
+}
+
+status_t ReplaceRsrcAt(const entry_ref& ref, type_code type, int32 id, const void* data,
+	size_t size)
+{
+	if (data == nullptr && size > 0)
+		return B_BAD_VALUE;
+
+	BFile file;
+	BResources resources;
+	status_t status = OpenResourcesAt(ref, B_READ_WRITE, &file, &resources);
+	if (status != B_OK)
+		return status;
+
+	// Unsetting writes whatever is pending, so a removal must not be left
+	// behind alone when the add fails: the old data is put back, which
+	// leaves the file as it was.
+	size_t oldSize = 0;
+	void* oldData = resources.FindResource(type, id, &oldSize);
+	const char* oldName = nullptr;
+	for (int32 index = 0; oldData != nullptr; index++) {
+		type_code foundType;
+		int32 foundId;
+		if (!resources.GetResourceInfo(index, &foundType, &foundId, &oldName, nullptr))
+			break;
+		if (foundType == type && foundId == id)
+			break;
+		oldName = nullptr;
+	}
+	char* oldNameCopy = oldName != nullptr && oldName[0] != '\0' ? strdup(oldName) : nullptr;
+
+	status = resources.RemoveResource(type, id);
+	if (status == B_ENTRY_NOT_FOUND)
+		status = B_OK;
+	if (status == B_OK) {
+		status = resources.AddResource(type, id, data, size, nullptr);
+		if (status != B_OK && oldData != nullptr)
+			resources.AddResource(type, id, oldData, oldSize, oldNameCopy);
+	}
+	if (status == B_OK)
+		status = resources.Sync();
+
+	free(oldData);
+	free(oldNameCopy);
+	return status;
+}
+
+status_t ReplaceRsrcIn(const char* path, type_code type, int32 id, const void* data,
+	size_t size)
+{
+	if (path == nullptr)
+		return B_BAD_VALUE;
+	entry_ref ref;
+	status_t status = get_ref_for_path(path, &ref);
+	if (status != B_OK)
+		return status;
+	return ReplaceRsrcAt(ref, type, id, data, size);
+}
+
+Str TextFromRsrcData(const void* data, size_t size)
+{
+	if (data == nullptr)
+		return Str();
+	// A resource written by other means may lack the NUL; never read past
+	// its data.
+	const char* bytes = (const char*)data;
+	const void* nul = memchr(bytes, '\0', size);
+	size_t length = nul != nullptr ? (size_t)((const char*)nul - bytes) : size;
+	char* copy = new char[length + 1];
+	memcpy(copy, bytes, length);
+	copy[length] = '\0';
+	Str text(copy);
+	delete[] copy;
+	return text;
+}
+
+Str FindTextAt(const entry_ref& ref, int32 id)
+{
+	size_t size = 0;
+	void* data = FindRsrcAt(ref, kAdminTextType, id, &size);
+	Str text = TextFromRsrcData(data, size);
+	free(data);
+	return text;
+}
+
+Str FindTextIn(const char* path, int32 id)
+{
+	size_t size = 0;
+	void* data = FindRsrcIn(path, kAdminTextType, id, &size);
+	Str text = TextFromRsrcData(data, size);
+	free(data);
+	return text;
+}
+
+status_t ReplaceTextAt(const entry_ref& ref, int32 id, const char* text)
+{
+	if (text == nullptr)
+		text = "";
+	return ReplaceRsrcAt(ref, kAdminTextType, id, text, strlen(text) + 1);
+}
+
+status_t ReplaceTextIn(const char* path, int32 id, const char* text)
+{
+	if (text == nullptr)
+		text = "";
+	return ReplaceRsrcIn(path, kAdminTextType, id, text, strlen(text) + 1);
+}
