@@ -1,0 +1,86 @@
+#ifndef DATA_TEST_SUPPORT_H
+#define DATA_TEST_SUPPORT_H
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+
+#include "ProductEntry.h"
+
+// A folder of its own under the system's temporary folder, removed with
+// everything in it when the object goes.
+class TempFolder {
+public:
+	TempFolder()
+	{
+		std::string pattern
+			= (std::filesystem::temp_directory_path() / "pelcor-data-XXXXXX").string();
+		char* made = mkdtemp(pattern.data());
+		if (made == nullptr)
+			ADD_FAILURE() << "cannot make a temporary folder";
+		else
+			fPath = made;
+	}
+	~TempFolder()
+	{
+		if (fPath.empty())
+			return;
+		std::error_code error;
+		// A test may have taken the write permission away.
+		std::filesystem::permissions(fPath, std::filesystem::perms::owner_all,
+			std::filesystem::perm_options::add, error);
+		std::filesystem::remove_all(fPath, error);
+	}
+	TempFolder(const TempFolder&) = delete;
+	TempFolder& operator=(const TempFolder&) = delete;
+
+	const std::string& Path() const { return fPath; }
+	std::string PathOf(const std::string& name) const { return fPath + "/" + name; }
+
+private:
+	std::string fPath;
+};
+
+inline void writeFile(const std::string& path, const std::string& contents)
+{
+	std::ofstream out(path, std::ios::binary | std::ios::trunc);
+	out << contents;
+}
+
+inline std::string readFile(const std::string& path)
+{
+	std::ifstream in(path, std::ios::binary);
+	return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Every field of an entry as text, null texts as "<null>", for comparing
+// whole entries with one expectation.
+inline std::map<std::string, std::string> fieldsOf(const ProductEntry& entry)
+{
+	auto text = [](const char* value) {
+		return value == nullptr ? std::string("<null>") : std::string(value);
+	};
+	return {
+		{"name", text(entry.name)},
+		{"author", text(entry.author)},
+		{"comment", text(entry.comment)},
+		{"productCode", text(entry.productCode)},
+		{"userPrice", std::to_string(entry.userPrice)},
+		{"sitePrice", std::to_string(entry.sitePrice)},
+		{"worldPrice", std::to_string(entry.worldPrice)},
+		{"responseRequired", std::to_string(entry.responseRequired)},
+		{"emailRequired", std::to_string(entry.emailRequired)},
+		{"postalRequired", std::to_string(entry.postalRequired)},
+		{"codeRequired", std::to_string(entry.codeRequired)},
+		{"keywordRequired", std::to_string(entry.keywordRequired)},
+		{"keyword", text(entry.keyword)},
+		{"userExtension", text(entry.userExtension)},
+	};
+}
+
+#endif // DATA_TEST_SUPPORT_H
