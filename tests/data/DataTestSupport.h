@@ -52,8 +52,11 @@ inline void writeFile(const std::string& path, const std::string& contents)
 	out << contents;
 }
 
+// The file's bytes; "<no file>" for what is not a regular file.
 inline std::string readFile(const std::string& path)
 {
+	if (!std::filesystem::is_regular_file(path))
+		return "<no file>";
 	std::ifstream in(path, std::ios::binary);
 	return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
