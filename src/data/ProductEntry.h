@@ -39,7 +39,6 @@ inline constexpr char kLineEnd[] = "ProductEntry End";
 
 // The explanation that heads every exported file, one text per line; the
 // fifth line starts with the support address.
-inline constexpr char kSupportAddress[] = "support@pelcor.example";
 inline constexpr int32 kExplanationLineCount = 6;
 extern const char* const kExplanationLines[kExplanationLineCount];
 

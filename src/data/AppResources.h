@@ -1,0 +1,39 @@
+#ifndef APP_RESOURCES_H
+#define APP_RESOURCES_H
+
+#include <StorageDefs.h>
+
+#include "ResourceFile.h"
+
+// The Remitto file: the sibling payment-form application, found under this
+// name in the folder of the running application's executable (be_app's
+// app_info). Each function below finds it afresh and then does what its
+// counterpart in ResourceFile.h does with it.
+inline constexpr char kRemittoAppName[] = "Remitto";
+
+// The reference of the Remitto file. B_NO_INIT without an application
+// object, otherwise the status of GetAppInfo or set_name.
+status_t GetRemittoRef(entry_ref* ref);
+
+// Opens the Remitto file with openMode and binds resources to it, keeping
+// its resources. The first failing step's status, B_OK on success.
+status_t OpenAppResources(BFile* file, BResources* resources, uint32 openMode = B_READ_WRITE);
+
+// A malloc'ed copy of the Remitto file's resource (type, id), read with the
+// file opened for reading only, so a read-only file is read as well. The
+// caller frees it. Null when the file cannot be read or has no such
+// resource; *size (when size is not null) is set only on success.
+void* FindAppRsrc(type_code type, int32 id, size_t* size = nullptr);
+
+// Makes (type, id) of the Remitto file hold exactly size bytes of data
+// without a name, written to disk before returning; the first failing
+// status otherwise (a read-only file gives B_PERMISSION_DENIED).
+status_t ReplaceAppRsrc(type_code type, int32 id, const void* data, size_t size);
+
+// Text resource (kAdminTextType, id) of the Remitto file, read up to its
+// NUL or its size; the null string when it cannot be read.
+Str FindAppText(int32 id);
+// Stores text and its NUL as (kAdminTextType, id); null stores "".
+status_t ReplaceAppText(int32 id, const char* text);
+
+#endif // APP_RESOURCES_H
