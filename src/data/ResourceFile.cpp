@@ -47,9 +47,9 @@ status_t ReplaceRsrcAt(const entry_ref& ref, type_code type, int32 id, const voi
 	if (status != B_OK)
 		return status;
 
-	// Unsetting writes whatever is pending, so a removal must not be left
-	// behind alone when the add fails: the old data is put back, which
-	// leaves the file as it was.
+	// Unsetting writes whatever is still pending, so after a failure the old
+	// resource is put back: the resources are then as stored and nothing
+	// more is written.
 	size_t oldSize = 0;
 	void* oldData = resources.FindResource(type, id, &oldSize);
 	const char* oldName = nullptr;
@@ -67,13 +67,15 @@ status_t ReplaceRsrcAt(const entry_ref& ref, type_code type, int32 id, const voi
 	status = resources.RemoveResource(type, id);
 	if (status == B_ENTRY_NOT_FOUND)
 		status = B_OK;
-	if (status == B_OK) {
+	if (status == B_OK)
 		status = resources.AddResource(type, id, data, size, nullptr);
-		if (status != B_OK && oldData != nullptr)
-			resources.AddResource(type, id, oldData, oldSize, oldNameCopy);
-	}
 	if (status == B_OK)
 		status = resources.Sync();
+	if (status != B_OK) {
+		resources.RemoveResource(type, id);
+		if (oldData != nullptr)
+			resources.AddResource(type, id, oldData, oldSize, oldNameCopy);
+	}
 
 	free(oldData);
 	free(oldNameCopy);

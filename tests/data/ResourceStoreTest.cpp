@@ -173,7 +173,6 @@ TEST_F(ResourceStore, SavedListReadsBack)
 	back = ProductEntry::GetResourceListIn(fPath.c_str());
 	EXPECT_EQ(namesOf(back), (std::vector<std::string>{"Second", "Third"}));
 	ProductEntry::DeleteList(back);
-	first.name = nullptr;
 }
 
 TEST_F(ResourceStore, EmptyListWritesNothing)
@@ -285,6 +284,18 @@ TEST_F(ResourceStore, ReadOnlyFileIsReadButNotWritten)
 		return 0;
 	});
 	EXPECT_EQ(result, 0) << "1: not read, 2 and 3: written or another status";
+	EXPECT_EQ(readFile(fPath), before);
+
+	// A writable file in a folder that is not: the new file cannot be made
+	// beside it, and the failure is reported, not written later.
+	ASSERT_EQ(chmod(fPath.c_str(), 0666), 0);
+	result = runWithoutPrivileges([path]() {
+		return ReplaceRsrcIn(path.c_str(), kProductListType, kProductListId, "x", 1)
+				== B_PERMISSION_DENIED
+			? 0
+			: 1;
+	});
+	EXPECT_EQ(result, 0);
 	EXPECT_EQ(readFile(fPath), before);
 }
 
