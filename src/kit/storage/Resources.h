@@ -16,7 +16,8 @@ class BFile;
 // outside the block byte for byte, and leaves the file untouched when the
 // resources end up as they were. While a BResources is bound to a file
 // opened for writing it holds an exclusive lock on it, so two writers never
-// lose each other's changes.
+// lose each other's changes: a second writer of the same file, in this or
+// another process or thread, waits in SetTo until the first is unset.
 class BResources {
 public:
 	BResources();
