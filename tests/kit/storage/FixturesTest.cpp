@@ -239,10 +239,11 @@ TEST_F(FixtureDataTest, KnownContents)
 		ASSERT_NE(data, nullptr);
 		std::string bytes((const char*)data, size);
 		free(data);
-		if (row.prefix)
+		if (row.prefix) {
 			EXPECT_EQ(bytes.substr(0, row.data.size()), row.data);
-		else
+		} else {
 			EXPECT_EQ(bytes, row.data);
+		}
 	}
 
 	// The PEF's version data carries its version text.
