@@ -1,0 +1,27 @@
+#ifndef TYPE_CONSTANTS_H
+#define TYPE_CONSTANTS_H
+
+#include "SupportDefs.h"
+
+// Type codes of message fields.
+enum {
+	B_ANY_TYPE = 'ANYT',
+	B_BOOL_TYPE = 'BOOL',
+	B_INT8_TYPE = 'BYTE',
+	B_INT16_TYPE = 'SHRT',
+	B_INT32_TYPE = 'LONG',
+	B_INT64_TYPE = 'LLNG',
+	B_FLOAT_TYPE = 'FLOT',
+	B_DOUBLE_TYPE = 'DBLE',
+	B_STRING_TYPE = 'CSTR',
+	B_POINTER_TYPE = 'PNTR',
+	B_REF_TYPE = 'RREF',
+	B_RECT_TYPE = 'RECT',
+	B_POINT_TYPE = 'BPNT',
+	B_MESSAGE_TYPE = 'MSGG',
+	B_MESSENGER_TYPE = 'MSNG',
+	B_MIME_TYPE = 'MIME',
+	B_RAW_TYPE = 'RAWT'
+};
+
+#endif // TYPE_CONSTANTS_H
