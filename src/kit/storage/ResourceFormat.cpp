@@ -72,9 +72,18 @@ class WordReader {
 public:
 	WordReader(const uint8* bytes, bool bigEndian) : fBytes(bytes), fBig(bigEndian) {}
 
-	uint16 U16(uint64 at) const { return fBig ? readBig16(fBytes + at) : readLittle16(fBytes + at); }
-	uint32 U32(uint64 at) const { return fBig ? readBig32(fBytes + at) : readLittle32(fBytes + at); }
-	uint64 U64(uint64 at) const { return fBig ? readBig64(fBytes + at) : readLittle64(fBytes + at); }
+	uint16 U16(uint64 at) const
+	{
+		return fBig ? readBig16(fBytes + at) : readLittle16(fBytes + at);
+	}
+	uint32 U32(uint64 at) const
+	{
+		return fBig ? readBig32(fBytes + at) : readLittle32(fBytes + at);
+	}
+	uint64 U64(uint64 at) const
+	{
+		return fBig ? readBig64(fBytes + at) : readLittle64(fBytes + at);
+	}
 
 private:
 	const uint8* fBytes;
@@ -372,7 +381,8 @@ status_t ParseResourceBlock(const uint8* block, size_t length, bool* bigEndian,
 	// The resource count at offset 4 is not trusted: real files disagree
 	// with their own index.
 	uint64 indexSize = reader.U32(kIndexHeaderSizeWord);
-	if (reader.U32(8) != kIndexSectionOffset || reader.U32(kIndexSectionOffset) != kIndexSectionOffset
+	if (reader.U32(8) != kIndexSectionOffset
+		|| reader.U32(kIndexSectionOffset) != kIndexSectionOffset
 		|| indexSize == 0 || indexSize % kIndexSectionUnit != 0
 		|| reader.U32(12) != kIndexSectionOffset + indexSize
 		|| reader.U32(kUnusedOffsetWord) != kIndexSectionOffset + indexSize

@@ -215,6 +215,8 @@ struct BResources::Private {
 
 	status_t Load();
 	status_t Write();
+	status_t WriteTemporary(int fd, const ResourceLayout& target, const std::vector<uint8>& block,
+		std::vector<uint8>& chunk);
 
 	std::string path;
 	bool writable = false;
@@ -252,6 +254,51 @@ status_t BResources::Private::Load()
 	return BPrivate::ParseResourceBlock(block.data(), block.size(), &bigEndian, &stored);
 }
 
+// Fills the new file fd: attributes, owner and mode of the old one, the
+// image, the padding and the block, flushed to disk and locked.
+status_t BResources::Private::WriteTemporary(int fd, const ResourceLayout& target,
+	const std::vector<uint8>& block, std::vector<uint8>& chunk)
+{
+	struct stat old;
+	if (fstat(lockFd, &old) != 0)
+		return errno_to_status(errno);
+	status_t status = copyAttributes(lockFd, fd);
+	if (status != B_OK)
+		return status;
+	// The owner goes first: changing it may clear set-id bits that the mode
+	// then restores.
+	if (fchown(fd, old.st_uid, old.st_gid) != 0 && errno != EPERM)
+		return errno_to_status(errno);
+	if (fchmod(fd, old.st_mode & 07777) != 0)
+		return errno_to_status(errno);
+
+	if (layout.container == ResourceContainer::kEmpty) {
+		status = writeFully(fd, 0, "RS\0\0", 4);
+	} else {
+		for (uint64 at = 0; at < target.imageEnd && status == B_OK; at += chunk.size()) {
+			size_t size = (size_t)std::min<uint64>(chunk.size(), target.imageEnd - at);
+			status = readFully(lockFd, at, chunk.data(), size);
+			if (status == B_OK)
+				status = writeFully(fd, at, chunk.data(), size);
+		}
+	}
+	if (status != B_OK)
+		return status;
+	// Between the image and the block there are only zeros.
+	if (ftruncate(fd, (off_t)target.base) != 0)
+		return errno_to_status(errno);
+	status = writeFully(fd, target.base, block.data(), block.size());
+	if (status != B_OK)
+		return status;
+	if (fsync(fd) != 0)
+		return errno_to_status(errno);
+	// The new file is ours alone until the rename, so this cannot wait; it
+	// makes the next writer queue behind us on the file it will find.
+	if (flock(fd, LOCK_EX | LOCK_NB) != 0)
+		return errno_to_status(errno);
+	return B_OK;
+}
+
 // Writes the whole file anew beside the old one and renames it over it, so
 // that a reader sees either the old file or the new one, never a mix.
 status_t BResources::Private::Write()
@@ -270,10 +317,6 @@ status_t BResources::Private::Write()
 	if (status != B_OK)
 		return status;
 
-	struct stat old;
-	if (fstat(lockFd, &old) != 0)
-		return errno_to_status(errno);
-
 	std::string directory, leaf;
 	BPrivate::SplitPath(path, &directory, &leaf);
 	std::string temporary = directory + (directory == "/" ? "." : "/.") + leaf.substr(0, 200)
@@ -287,48 +330,20 @@ status_t BResources::Private::Write()
 	if (fd < 0)
 		return errno_to_status(errno);
 
-	auto fail = [&](status_t error) {
+	try {
+		status = WriteTemporary(fd, target, block, chunk);
+	} catch (...) {
 		close(fd);
 		unlink(name.data());
-		return error;
-	};
-
-	status = copyAttributes(lockFd, fd);
-	if (status != B_OK)
-		return fail(status);
-	// The owner goes first: changing it may clear set-id bits that the mode
-	// then restores.
-	if (fchown(fd, old.st_uid, old.st_gid) != 0 && errno != EPERM)
-		return fail(errno_to_status(errno));
-	if (fchmod(fd, old.st_mode & 07777) != 0)
-		return fail(errno_to_status(errno));
-
-	if (layout.container == ResourceContainer::kEmpty) {
-		status = writeFully(fd, 0, "RS\0\0", 4);
-	} else {
-		for (uint64 at = 0; at < target.imageEnd && status == B_OK; at += chunk.size()) {
-			size_t size = (size_t)std::min<uint64>(chunk.size(), target.imageEnd - at);
-			status = readFully(lockFd, at, chunk.data(), size);
-			if (status == B_OK)
-				status = writeFully(fd, at, chunk.data(), size);
-		}
+		throw;
 	}
-	if (status != B_OK)
-		return fail(status);
-	// Between the image and the block there are only zeros.
-	if (ftruncate(fd, (off_t)target.base) != 0)
-		return fail(errno_to_status(errno));
-	status = writeFully(fd, target.base, block.data(), block.size());
-	if (status != B_OK)
-		return fail(status);
-	if (fsync(fd) != 0)
-		return fail(errno_to_status(errno));
-	// The new file is ours alone until the rename, so this cannot wait; it
-	// makes the next writer queue behind us on the file it will find.
-	if (flock(fd, LOCK_EX | LOCK_NB) != 0)
-		return fail(errno_to_status(errno));
-	if (rename(name.data(), path.c_str()) != 0)
-		return fail(errno_to_status(errno));
+	if (status == B_OK && rename(name.data(), path.c_str()) != 0)
+		status = errno_to_status(errno);
+	if (status != B_OK) {
+		close(fd);
+		unlink(name.data());
+		return status;
+	}
 
 	int directoryFd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 	if (directoryFd >= 0) {

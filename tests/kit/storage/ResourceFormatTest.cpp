@@ -184,7 +184,8 @@ TEST_F(FormatTest, AcceptsTheQuirksOfRealFiles)
 			BlockOptions options;
 			options.bigEndian = big;
 			row.set(options);
-			BuiltFile file = BuildFile(Container::kPlainX86, BuildBlock(sampleResources(), options).bytes);
+			Bytes block = BuildBlock(sampleResources(), options).bytes;
+			BuiltFile file = BuildFile(Container::kPlainX86, block);
 			std::vector<TestResource> listed;
 			ASSERT_EQ(ReadResources(Write(file.bytes), &listed), B_OK);
 			EXPECT_EQ(listed, sampleResources());
@@ -260,7 +261,9 @@ TEST_F(FormatTest, RefusesDamagedFilesAndLeavesThemAlone)
 				Put32(f, base + kTableSizeWord, 0xFFFFFFF0, b.bigEndian);
 			}},
 		{"checksum broken",
-			[](Bytes& f, const BuiltBlock& b) { f[base + b.tableOffset + b.tableSize - 8] ^= 0x40; }},
+			[](Bytes& f, const BuiltBlock& b) {
+				f[base + b.tableOffset + b.tableSize - 8] ^= 0x40;
+			}},
 		{"record changed without its checksum",
 			[](Bytes& f, const BuiltBlock& b) { f[base + b.recordOffsets[0]] ^= 0x01; }},
 		{"two records for one slot",

@@ -79,7 +79,8 @@ protected:
 		BlockOptions options;
 		options.deadSlot = true;
 		std::string path = fDir.Path(leaf);
-		WriteBytes(path, BuildFile(Container::kPlainX86, BuildBlock(someResources(), options).bytes).bytes);
+		Bytes block = BuildBlock(someResources(), options).bytes;
+		WriteBytes(path, BuildFile(Container::kPlainX86, block).bytes);
 		return path;
 	}
 

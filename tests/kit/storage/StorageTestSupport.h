@@ -196,9 +196,11 @@ inline BuiltBlock BuildBlock(const std::vector<TestResource>& resources,
 		recordInTable[i] = table.size();
 		Put32(table, table.size(), (uint32)resource.id, big);
 		Put32(table, table.size(), (uint32)(i + 1 + (options.deadSlot ? 1 : 0)), big);
-		size_t nameSize = resource.name.empty() ? 0 : resource.name.size() + (options.nameNul ? 1 : 0);
+		size_t nameSize
+			= resource.name.empty() ? 0 : resource.name.size() + (options.nameNul ? 1 : 0);
 		Put16(table, table.size(), (uint16)nameSize, big);
-		table.insert(table.end(), resource.name.begin(), resource.name.begin() + std::min(nameSize, resource.name.size()));
+		size_t nameBytes = std::min(nameSize, resource.name.size());
+		table.insert(table.end(), resource.name.begin(), resource.name.begin() + nameBytes);
 		if (nameSize > resource.name.size())
 			table.push_back(0);
 		table.insert(table.end(), 8, 0xFF);
@@ -223,7 +225,9 @@ inline BuiltBlock BuildBlock(const std::vector<TestResource>& resources,
 		Put32(out, slot + 8, 0, big);
 		slot += 12;
 	}
-	out.resize(std::max(built.tableOffset, dataStart) + (options.dataAfterTable ? dataSize : table.size()), 0);
+	size_t end = std::max(built.tableOffset, dataStart)
+		+ (options.dataAfterTable ? dataSize : table.size());
+	out.resize(end, 0);
 	size_t at = dataStart;
 	for (size_t i = 0; i < resources.size(); i++) {
 		const TestResource& resource = resources[i];
