@@ -19,7 +19,7 @@ public:
 
 	float Width() const { return right - left; }
 	float Height() const { return bottom - top; }
-	// Whole pixels covered, edges included.
+	// Width() and Height() rounded up to whole numbers.
 	int32 IntegerWidth() const;
 	int32 IntegerHeight() const;
 	bool IsValid() const { return left <= right && top <= bottom; }
