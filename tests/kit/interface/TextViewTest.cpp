@@ -1,0 +1,308 @@
+#include "InterfaceTestSupport.h"
+
+#include <AppDefs.h>
+#include <Beep.h>
+#include <InterfaceDefs.h>
+#include <KitPrivate.h>
+#include <TextView.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTextFrame>
+
+#include <string>
+
+namespace {
+
+BRect fieldFrame(0, 0, 200, 20);
+
+// A text view that logs the key bytes it receives and refuses drops on
+// request.
+class LoggingTextView : public BTextView {
+public:
+	LoggingTextView()
+		:
+		BTextView(fieldFrame, "field", BRect(0, 0, 200, 20), B_FOLLOW_NONE, B_WILL_DRAW)
+	{
+	}
+
+	void KeyDown(const char* bytes, int32 numBytes) override
+	{
+		keys.push_back(std::string(bytes, numBytes));
+		key_info info;
+		get_key_info(&info);
+		modifiersSeen.push_back(info.modifiers);
+		if (passOn)
+			BTextView::KeyDown(bytes, numBytes);
+	}
+
+	bool AcceptsDrop(const BMessage* message) override
+	{
+		dropsOffered++;
+		return acceptDrops && BTextView::AcceptsDrop(message);
+	}
+
+	std::vector<std::string> keys;
+	std::vector<uint32> modifiersSeen;
+	bool passOn = true;
+	bool acceptDrops = true;
+	int32 dropsOffered = 0;
+};
+
+class TextViewTest : public testing::Test {
+protected:
+	void SetUp() override
+	{
+		fWindow = new RecordingWindow;
+		fView = new LoggingTextView;
+		fWindow->AddChild(fView);
+		fWindow->Show();
+		fView->MakeFocus(true);
+		fEdit = BPrivate::view_focus_widget(fView);
+	}
+
+	void TearDown() override { quitWindow(fWindow); }
+
+	// Drops text on the view as a file manager or another program would.
+	bool drop(const QString& text)
+	{
+		QMimeData data;
+		data.setText(text);
+		QTextEdit* edit = static_cast<QTextEdit*>(fEdit);
+		QPoint where(5, 5);
+		QDragEnterEvent enter(where, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+		QApplication::sendEvent(edit->viewport(), &enter);
+		QDropEvent dropEvent(QPointF(where), Qt::CopyAction, &data, Qt::LeftButton,
+			Qt::NoModifier);
+		QApplication::sendEvent(edit->viewport(), &dropEvent);
+		return dropEvent.isAccepted();
+	}
+
+	RecordingWindow* fWindow = nullptr;
+	LoggingTextView* fView = nullptr;
+	QWidget* fEdit = nullptr;
+};
+
+TEST_F(TextViewTest, OffsetsAreUtf8Bytes)
+{
+	// a, e-acute (2 bytes), euro (3 bytes), G clef (4 bytes), b.
+	const char* text = "a\xc3\xa9\xe2\x82\xac\xf0\x9d\x84\x9e" "b";
+	fView->SetText(text);
+	EXPECT_STREQ(fView->Text(), text);
+	EXPECT_EQ(fView->TextLength(), 11);
+
+	struct Row {
+		const char* label;
+		int32 start;
+		int32 finish;
+		int32 expectedStart;
+		int32 expectedFinish;
+	};
+	const Row rows[] = {
+		{"whole characters", 1, 6, 1, 6},
+		{"the four-byte character", 6, 10, 6, 10},
+		{"inside characters move to their start", 2, 8, 1, 6},
+		{"reversed", 10, 3, 3, 10},
+		{"clamped", -5, 100, 0, 11},
+	};
+	for (const Row& row : rows) {
+		SCOPED_TRACE(row.label);
+		fView->Select(row.start, row.finish);
+		int32 start = -1;
+		int32 finish = -1;
+		fView->GetSelection(&start, &finish);
+		EXPECT_EQ(start, row.expectedStart);
+		EXPECT_EQ(finish, row.expectedFinish);
+	}
+
+	fView->Delete(1, 6);
+	EXPECT_STREQ(fView->Text(), "a\xf0\x9d\x84\x9e" "b");
+	fView->Insert(5, "\xc3\xbc", 2);
+	EXPECT_STREQ(fView->Text(), "a\xf0\x9d\x84\x9e\xc3\xbc" "b");
+	int32 caret = -1;
+	fView->GetSelection(&caret, nullptr);
+	EXPECT_EQ(caret, 7);
+	char buffer[8];
+	fView->GetText(1, 4, buffer);
+	EXPECT_STREQ(buffer, "\xf0\x9d\x84\x9e");
+	EXPECT_EQ(fView->ByteAt(7), 'b');
+	EXPECT_EQ(fView->ByteAt(8), '\0');
+}
+
+TEST_F(TextViewTest, TextIsCurrentAfterTypingPastingAndCode)
+{
+	typeText(fEdit, "h\xc3\xa9llo");
+	EXPECT_STREQ(fView->Text(), "h\xc3\xa9llo");
+	QTest::keyClick(fEdit, Qt::Key_Backspace);
+	EXPECT_STREQ(fView->Text(), "h\xc3\xa9ll");
+	QTest::keyClick(fEdit, Qt::Key_Home);
+	QTest::keyClick(fEdit, Qt::Key_Delete);
+	EXPECT_STREQ(fView->Text(), "\xc3\xa9ll");
+
+	QApplication::clipboard()->setText(QStringLiteral("\u00a0x"));
+	QTest::keyClick(fEdit, Qt::Key_End);
+	QTest::keyClick(fEdit, Qt::Key_V, Qt::ControlModifier);
+	// A no-break space stays one.
+	EXPECT_STREQ(fView->Text(), "\xc3\xa9ll\xc2\xa0x");
+
+	fView->SetText("line one\nline two", 12);
+	EXPECT_STREQ(fView->Text(), "line one\nlin");
+	fView->SetText(nullptr);
+	EXPECT_STREQ(fView->Text(), "");
+	EXPECT_EQ(fView->TextLength(), 0);
+}
+
+TEST_F(TextViewTest, KeyDownReceivesBeOSBytes)
+{
+	fView->passOn = false;
+	struct Row {
+		const char* label;
+		Qt::Key key;
+		Qt::KeyboardModifiers modifiers;
+		std::string bytes;
+	};
+	const Row rows[] = {
+		{"tab", Qt::Key_Tab, Qt::NoModifier, "\x09"},
+		{"shift tab", Qt::Key_Tab, Qt::ShiftModifier, "\x09"},
+		{"back tab", Qt::Key_Backtab, Qt::ShiftModifier, "\x09"},
+		{"backspace", Qt::Key_Backspace, Qt::NoModifier, "\x08"},
+		{"enter", Qt::Key_Return, Qt::NoModifier, "\x0a"},
+		{"keypad enter", Qt::Key_Enter, Qt::KeypadModifier, "\x0a"},
+		{"escape", Qt::Key_Escape, Qt::NoModifier, "\x1b"},
+		{"left", Qt::Key_Left, Qt::NoModifier, "\x1c"},
+		{"right", Qt::Key_Right, Qt::NoModifier, "\x1d"},
+		{"up", Qt::Key_Up, Qt::NoModifier, "\x1e"},
+		{"down", Qt::Key_Down, Qt::NoModifier, "\x1f"},
+		{"home", Qt::Key_Home, Qt::NoModifier, "\x01"},
+		{"end", Qt::Key_End, Qt::NoModifier, "\x04"},
+		{"page up", Qt::Key_PageUp, Qt::NoModifier, "\x0b"},
+		{"page down", Qt::Key_PageDown, Qt::NoModifier, "\x0c"},
+		{"delete", Qt::Key_Delete, Qt::NoModifier, "\x7f"},
+		{"insert", Qt::Key_Insert, Qt::NoModifier, "\x05"},
+		{"function key", Qt::Key_F5, Qt::NoModifier, "\x10"},
+		{"letter", Qt::Key_A, Qt::NoModifier, "a"},
+		{"capital", Qt::Key_A, Qt::ShiftModifier, "A"},
+	};
+	for (const Row& row : rows) {
+		SCOPED_TRACE(row.label);
+		fView->keys.clear();
+		fView->modifiersSeen.clear();
+		QString text;
+		if (row.key == Qt::Key_A)
+			text = row.modifiers & Qt::ShiftModifier ? QStringLiteral("A") : QStringLiteral("a");
+		QKeyEvent press(QEvent::KeyPress, row.key, row.modifiers, text);
+		QApplication::sendEvent(fEdit, &press);
+		ASSERT_EQ(fView->keys.size(), 1u);
+		EXPECT_EQ(fView->keys[0], row.bytes);
+		bool shifted = (row.modifiers & Qt::ShiftModifier) != 0;
+		EXPECT_EQ((fView->modifiersSeen[0] & B_SHIFT_KEY) != 0, shifted);
+		if (shifted) {
+			EXPECT_NE(fView->modifiersSeen[0] & (B_LEFT_SHIFT_KEY | B_RIGHT_SHIFT_KEY), 0u);
+		}
+	}
+	// Tab reached KeyDown and nothing else: no focus change, no text.
+	EXPECT_EQ(fWindow->CurrentFocus(), fView);
+	EXPECT_STREQ(fView->Text(), "");
+
+	// Multi-byte text arrives as its UTF-8 bytes.
+	fView->keys.clear();
+	typeText(fEdit, "\xc3\xa9");
+	ASSERT_EQ(fView->keys.size(), 1u);
+	EXPECT_EQ(fView->keys[0], "\xc3\xa9");
+
+	// A shift press followed by Tab: KeyDown sees the shift in the live
+	// state.
+	fView->keys.clear();
+	fView->modifiersSeen.clear();
+	QTest::keyClick(fEdit, Qt::Key_Tab, Qt::ShiftModifier);
+	ASSERT_EQ(fView->keys.size(), 1u);
+	EXPECT_TRUE(fView->modifiersSeen[0] & B_LEFT_SHIFT_KEY);
+}
+
+TEST_F(TextViewTest, MaxBytesRefusesTypingWithABeepAndCutsPastes)
+{
+	fView->SetMaxBytes(4);
+	EXPECT_EQ(fView->MaxBytes(), 4);
+	BPrivate::reset_beep_count();
+	QTest::keyClicks(fEdit, "abcd");
+	EXPECT_EQ(BPrivate::beep_count(), 0);
+	QTest::keyClicks(fEdit, "e");
+	EXPECT_EQ(BPrivate::beep_count(), 1);
+	EXPECT_STREQ(fView->Text(), "abcd");
+
+	// Replacing a selection may type within the limit.
+	fView->Select(3, 4);
+	typeText(fEdit, "\xc3\xa9");
+	EXPECT_EQ(BPrivate::beep_count(), 2);
+	EXPECT_STREQ(fView->Text(), "abcd");
+	fView->Select(2, 4);
+	typeText(fEdit, "\xc3\xa9");
+	EXPECT_STREQ(fView->Text(), "ab\xc3\xa9");
+	EXPECT_EQ(BPrivate::beep_count(), 2);
+
+	// Editing keys still work at the limit.
+	QTest::keyClick(fEdit, Qt::Key_Backspace);
+	EXPECT_STREQ(fView->Text(), "ab");
+
+	// A paste is cut at a character boundary, with a beep.
+	QApplication::clipboard()->setText(QStringLiteral("x\u00e9y"));
+	QTest::keyClick(fEdit, Qt::Key_End);
+	QTest::keyClick(fEdit, Qt::Key_V, Qt::ControlModifier);
+	EXPECT_STREQ(fView->Text(), "abx");
+	EXPECT_EQ(BPrivate::beep_count(), 3);
+
+	// Code is not limited.
+	fView->SetText("longer than four");
+	EXPECT_STREQ(fView->Text(), "longer than four");
+	fView->SetMaxBytes(-1);
+	EXPECT_EQ(fView->MaxBytes(), -1);
+}
+
+TEST_F(TextViewTest, ARefusedDropChangesNothing)
+{
+	fView->SetText("keep");
+	fView->acceptDrops = false;
+	EXPECT_FALSE(drop(QStringLiteral("dropped")));
+	EXPECT_GT(fView->dropsOffered, 0);
+	EXPECT_STREQ(fView->Text(), "keep");
+
+	fView->acceptDrops = true;
+	EXPECT_TRUE(drop(QStringLiteral("+")));
+	EXPECT_EQ(std::string(fView->Text()).find('+') != std::string::npos, true);
+	EXPECT_EQ(fView->TextLength(), 5);
+}
+
+TEST_F(TextViewTest, ReadOnlyViewsIgnoreTypingAndPassKeysUp)
+{
+	fView->SetText("fixed");
+	fView->MakeEditable(false);
+	EXPECT_FALSE(fView->IsEditable());
+	QTest::keyClicks(fEdit, "zz");
+	QTest::keyClick(fEdit, Qt::Key_Backspace);
+	EXPECT_STREQ(fView->Text(), "fixed");
+	fView->MakeEditable(true);
+	fView->Select(5, 5);
+	QTest::keyClicks(fEdit, "!");
+	EXPECT_STREQ(fView->Text(), "fixed!");
+}
+
+TEST_F(TextViewTest, AlignmentWrapAndTextRect)
+{
+	fView->SetAlignment(B_ALIGN_RIGHT);
+	fView->SetText("12");
+	EXPECT_EQ(fView->Alignment(), B_ALIGN_RIGHT);
+	QTextEdit* edit = static_cast<QTextEdit*>(fEdit);
+	EXPECT_TRUE(edit->document()->begin().blockFormat().alignment() & Qt::AlignRight);
+	fView->SetWordWrap(false);
+	EXPECT_FALSE(fView->DoesWordWrap());
+	EXPECT_EQ(edit->lineWrapMode(), QTextEdit::NoWrap);
+	fView->SetTextRect(BRect(4, 4, 196, 16));
+	EXPECT_EQ(fView->TextRect(), BRect(4, 4, 196, 16));
+	EXPECT_EQ(edit->document()->rootFrame()->frameFormat().leftMargin(), 4);
+}
+
+} // namespace

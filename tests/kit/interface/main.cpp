@@ -1,0 +1,16 @@
+#include <Application.h>
+
+#include <gtest/gtest.h>
+
+// One application for the whole program: the views need it, and each test
+// makes and ends its own windows.
+int main(int argc, char** argv)
+{
+	testing::InitGoogleTest(&argc, argv);
+	std::vector<std::string> noArguments;
+	BPrivate::set_arguments_for_testing(&noArguments);
+	BApplication* app = new BApplication("application/x-vnd.test-interface");
+	int result = RUN_ALL_TESTS();
+	delete app;
+	return result;
+}
