@@ -7,6 +7,7 @@
 #include <Entry.h>
 #include <List.h>
 
+#include "AppResources.h"
 #include "ProductEntryRsrc.h"
 #include "ProductIter.h"
 #include "ResourceFile.h"
@@ -183,6 +184,26 @@ BList* ProductEntry::ListFromRecords(const void* data, size_t size)
 		list->AddItem(new ProductEntry(record));
 	}
 	return list;
+}
+
+BList* ProductEntry::GetResourceList()
+{
+	entry_ref ref;
+	if (GetRemittoRef(&ref) != B_OK)
+		return new BList;
+	return GetResourceListAt(ref);
+}
+
+status_t ProductEntry::SaveResourceList(BList* list)
+{
+	// An emptied list is not stored, wherever the file is.
+	if (list == nullptr || list->IsEmpty())
+		return B_OK;
+	entry_ref ref;
+	status_t status = GetRemittoRef(&ref);
+	if (status != B_OK)
+		return status;
+	return SaveResourceListAt(ref, list);
 }
 
 BList* ProductEntry::GetResourceListAt(const entry_ref& ref)
