@@ -179,7 +179,8 @@ TEST_F(Export, WritesFromTheCurrentPosition)
 {
 	std::string path = fFolder.PathOf("appended.txt");
 	writeFile(path, "already there\n");
-	BFile file(path.c_str(), B_WRITE_ONLY | B_OPEN_AT_END);
+	BFile file(path.c_str(), B_READ_WRITE);
+	ASSERT_EQ(file.Seek(0, SEEK_FROM_END), 14);
 	ProductEntry entry;
 	ASSERT_EQ(entry.Export(file), B_OK);
 	file.Unset();
