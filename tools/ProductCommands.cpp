@@ -1,0 +1,169 @@
+// The product commands: list the stored product entries of a Remitto file,
+// export one of them and import one, through the same code as the author
+// window.
+
+#include "Command.h"
+
+#include <Entry.h>
+#include <File.h>
+#include <List.h>
+#include <Resources.h>
+
+#include <ProductEntry.h>
+#include <ProductIter.h>
+#include <ResourceFile.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+int runProducts(int argc, char** argv);
+int runExport(int argc, char** argv);
+int runImport(int argc, char** argv);
+
+const Command kProductCommands[] = {
+	{"products", "FILE",
+		"Lists the product entries stored in FILE, one line each, separated by\n"
+		"tabs: index (from 0), name, author, comment, product code, single-user\n"
+		"price, range text, site price, world price, the flags any response,\n"
+		"e-mail, postal, registration code and keyword required as 0 or 1, and\n"
+		"the keyword.",
+		runProducts},
+	{"export", "FILE INDEX OUT",
+		"Writes product entry INDEX of FILE to the text file OUT in the exchange\n"
+		"format, as the Export button does. OUT is created or emptied first.",
+		runExport},
+	{"import", "FILE IN",
+		"Reads the exchange file IN as the Import button does (a new entry named\n"
+		"\"Imported Entry\" with default values, then the file's lines) and appends\n"
+		"it to the product entries stored in FILE. Nothing changes when IN cannot\n"
+		"be read.",
+		runImport},
+};
+
+CommandGroup gProductCommands(kProductCommands);
+
+const Command& command(const char* name)
+{
+	for (const Command& candidate : kProductCommands) {
+		if (strcmp(candidate.name, name) == 0)
+			return candidate;
+	}
+	abort();
+}
+
+const char* text(const Str& value)
+{
+	const char* bytes = const_cast<Str&>(value);
+	return bytes != nullptr ? bytes : "";
+}
+
+// The stored product list of the file at path. Unlike the author window,
+// which starts empty when the Remitto file cannot be read, the tool must
+// tell a missing list from an unreadable file: an import into a list read
+// as empty by mistake would store over the real one.
+status_t readProducts(const char* path, BList** list)
+{
+	entry_ref ref;
+	status_t status = get_ref_for_path(path, &ref);
+	if (status != B_OK)
+		return status;
+	BFile file;
+	BResources resources;
+	status = OpenResourcesAt(ref, B_READ_ONLY, &file, &resources);
+	if (status != B_OK)
+		return status;
+	size_t size = 0;
+	void* data = nullptr;
+	if (resources.HasResource(kProductListType, kProductListId)) {
+		data = resources.FindResource(kProductListType, kProductListId, &size);
+		if (data == nullptr)
+			return B_NO_MEMORY;
+	}
+	*list = ProductEntry::ListFromRecords(data, size);
+	free(data);
+	return B_OK;
+}
+
+int runProducts(int argc, char** argv)
+{
+	if (argc != 1)
+		return ToolUsage(command("products"));
+	BList* list = nullptr;
+	status_t status = readProducts(argv[0], &list);
+	if (status != B_OK)
+		return ToolFailFile(argv[0], status);
+
+	int32 index = 0;
+	for (ProductIter iter(list); iter; iter++, index++) {
+		const ProductEntry* entry = iter();
+		printf("%" PRId32 "\t%s\t%s\t%s\t%s\t%" PRId32 "\t%s\t%" PRId32 "\t%" PRId32
+			   "\t%d\t%d\t%d\t%d\t%d\t%s\n",
+			index, text(entry->name), text(entry->author), text(entry->comment),
+			text(entry->productCode), entry->userPrice, text(entry->userExtension),
+			entry->sitePrice, entry->worldPrice, entry->responseRequired != 0,
+			entry->emailRequired != 0, entry->postalRequired != 0, entry->codeRequired != 0,
+			entry->keywordRequired != 0, text(entry->keyword));
+	}
+	ProductEntry::DeleteList(list);
+	if (fflush(stdout) != 0)
+		return ToolFail("cannot write to standard output");
+	return 0;
+}
+
+int runExport(int argc, char** argv)
+{
+	int32 index;
+	if (argc != 3 || !ParseId(argv[1], &index))
+		return ToolUsage(command("export"));
+	BList* list = nullptr;
+	status_t status = readProducts(argv[0], &list);
+	if (status != B_OK)
+		return ToolFailFile(argv[0], status);
+
+	ProductEntry* entry = (ProductEntry*)list->ItemAt(index);
+	if (entry == nullptr) {
+		int32 count = list->CountItems();
+		ProductEntry::DeleteList(list);
+		return ToolFail("%s: no product entry %" PRId32 " (the file holds %" PRId32 ")",
+			argv[0], index, count);
+	}
+
+	BFile out(argv[2], B_WRITE_ONLY | B_CREATE_FILE | B_ERASE_FILE);
+	status = out.InitCheck();
+	if (status == B_OK)
+		status = entry->Export(out);
+	ProductEntry::DeleteList(list);
+	if (status != B_OK)
+		return ToolFailFile(argv[2], status < 0 ? status : B_IO_ERROR);
+	return 0;
+}
+
+int runImport(int argc, char** argv)
+{
+	if (argc != 2)
+		return ToolUsage(command("import"));
+	BList* list = nullptr;
+	status_t status = readProducts(argv[0], &list);
+	if (status != B_OK)
+		return ToolFailFile(argv[0], status);
+
+	ProductEntry* entry = new ProductEntry;
+	entry->name = "Imported Entry";
+	if (entry->Import(argv[1]) != B_OK) {
+		delete entry;
+		ProductEntry::DeleteList(list);
+		return ToolFail("%s: cannot be read", argv[1]);
+	}
+	list->AddItem(entry);
+	status = ProductEntry::SaveResourceListIn(argv[0], list);
+	ProductEntry::DeleteList(list);
+	if (status != B_OK)
+		return ToolFailFile(argv[0], status);
+	return 0;
+}
+
+} // namespace
