@@ -3,7 +3,8 @@
 # Sourced by run.sh and test.sh.
 set -euo pipefail
 
-pelcor_packages=(cmake ninja-build g++ qt6-base-dev libgtest-dev libgl-dev)
+# Fonts: text measured in tests and drawn on screen needs at least one.
+pelcor_packages=(cmake ninja-build g++ qt6-base-dev libgtest-dev libgl-dev fonts-dejavu-core)
 
 pelcor_install_deps() {
   local missing=()
