@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QStyleFactory>
 #include <QThread>
 
@@ -48,8 +49,8 @@ BPrivate::SystemFontInfo* systemFonts()
 }
 
 // Pixel size of the system fonts: what the BeOS layouts' 14-pixel
-// labels and 22-pixel buttons hold.
-const float kFontSize = 11;
+// labels, 22-pixel buttons and 104-pixel check boxes hold.
+const float kFontSize = 10;
 
 std::vector<std::string> readCommandLine()
 {
@@ -95,11 +96,12 @@ void chooseFonts()
 		}
 	}
 	if (family.isEmpty()) {
-		family = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+		// The system font by its real name ("Sans Serif" is an alias).
+		family = QFontInfo(QFontDatabase::systemFont(QFontDatabase::GeneralFont)).family();
 		if (family.contains(QLatin1String("DejaVu")))
 			stretch = QFont::SemiCondensed;
 	}
-	QString fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+	QString fixed = QFontInfo(QFontDatabase::systemFont(QFontDatabase::FixedFont)).family();
 	BPrivate::SystemFontInfo* fonts = systemFonts();
 	fonts[0] = {family.toStdString(), "Regular", kFontSize, stretch};
 	fonts[1] = {family.toStdString(), "Bold", kFontSize, stretch};

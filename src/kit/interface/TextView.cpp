@@ -425,6 +425,7 @@ void BTextView::SetWordWrap(bool wrap)
 {
 	fWordWrap = wrap;
 	fEdit->setLineWrapMode(wrap ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
+	applyTextRect();
 }
 
 void BTextView::SetAlignment(alignment flag)
@@ -500,6 +501,9 @@ void BTextView::applyTextRect()
 	fEdit->document()->setUndoRedoEnabled(false);
 	root->setFrameFormat(format);
 	fEdit->document()->setUndoRedoEnabled(undo);
+	// Qt sets the width itself once the widget is shown; until then the
+	// lines would be laid out unwrapped.
+	fEdit->document()->setTextWidth(fWordWrap ? bounds.Width() + 1 : -1);
 }
 
 void BTextView::SetFontAndColor(const BFont* font, uint32 mask, const rgb_color* color)
@@ -532,7 +536,8 @@ int32 BTextView::CountLines() const
 {
 	int32 lines = 0;
 	QTextDocument* document = fEdit->document();
-	document->documentLayout();
+	// Lays the text out if that has not happened yet.
+	document->documentLayout()->documentSize();
 	for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
 		lines += std::max(1, block.layout() != nullptr ? block.layout()->lineCount() : 1);
 	return lines;
@@ -543,6 +548,7 @@ float BTextView::TextHeight(int32 startLine, int32 endLine) const
 	float height = 0;
 	int32 line = 0;
 	QTextDocument* document = fEdit->document();
+	document->documentLayout()->documentSize();
 	QFontMetricsF metrics(fEdit->font());
 	for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
 		QTextLayout* layout = block.layout();

@@ -276,6 +276,23 @@ TEST_F(TextViewTest, ARefusedDropChangesNothing)
 	EXPECT_EQ(fView->TextLength(), 5);
 }
 
+TEST_F(TextViewTest, KeysForABusyWindowWaitForItsTurn)
+{
+	// While someone holds the window's lock, a handler of it may be running:
+	// the key waits and is applied, in order, once the window is free.
+	fWindow->Lock();
+	typeText(fEdit, "x\xc3\xa9");
+	QTest::keyClick(fEdit, Qt::Key_Left);
+	typeText(fEdit, "y");
+	EXPECT_STREQ(fView->Text(), "");
+	EXPECT_TRUE(fView->keys.empty());
+	fWindow->Unlock();
+	ASSERT_TRUE(BPrivate::RunUntil([&] { return fView->keys.size() == 4; }));
+	EXPECT_STREQ(fView->Text(), "xy\xc3\xa9");
+	EXPECT_EQ(fView->keys[1], "\xc3\xa9");
+	EXPECT_EQ(fView->keys[2], "\x1c");
+}
+
 TEST_F(TextViewTest, ReadOnlyViewsIgnoreTypingAndPassKeysUp)
 {
 	fView->SetText("fixed");

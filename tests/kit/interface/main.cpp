@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 // One application for the whole program: the views need it, and each test
-// makes and ends its own windows.
+// makes and ends its own windows. Listing the tests (what CTest does to
+// find them, without the offscreen platform) needs no application.
 int main(int argc, char** argv)
 {
 	testing::InitGoogleTest(&argc, argv);
+	if (GTEST_FLAG_GET(list_tests))
+		return RUN_ALL_TESTS();
 	std::vector<std::string> noArguments;
 	BPrivate::set_arguments_for_testing(&noArguments);
 	BApplication* app = new BApplication("application/x-vnd.test-interface");
