@@ -1,0 +1,556 @@
+#include "InterfaceTestSupport.h"
+
+#include <KitPrivate.h>
+#include <Menu.h>
+#include <MenuBar.h>
+#include <MenuItem.h>
+#include <MenuPrivate.h>
+#include <PopUpMenu.h>
+
+#include <QAction>
+#include <QMenu>
+#include <QTest>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+const uint32 kMsgMenu = 'menu';
+const uint32 kMsgTextChoice = 'awch';
+
+// An item that counts its deletions, to follow ownership.
+class CountedItem : public BMenuItem {
+public:
+	CountedItem(const char* label, int* deletions)
+		:
+		BMenuItem(label, new BMessage(kMsgMenu)),
+		fDeletions(deletions)
+	{
+	}
+
+	~CountedItem() override { (*fDeletions)++; }
+
+private:
+	int* fDeletions;
+};
+
+// A message that counts its deletions.
+class CountedMessage : public BMessage {
+public:
+	CountedMessage(uint32 what, int* deletions)
+		:
+		BMessage(what),
+		fDeletions(deletions)
+	{
+	}
+
+	~CountedMessage() override { (*fDeletions)++; }
+
+private:
+	int* fDeletions;
+};
+
+// Notes, as each 'menu' message is handled, what the product menu shows.
+class ProductWindow : public RecordingWindow {
+public:
+	void MessageReceived(BMessage* message) override
+	{
+		if (message->what == kMsgMenu && menu != nullptr) {
+			BMenuItem* marked = menu->FindMarked();
+			markedSeen.push_back(marked != nullptr ? marked->Label() : "");
+			titleSeen.push_back(menu->Superitem()->Label());
+		}
+		RecordingWindow::MessageReceived(message);
+	}
+
+	BPopUpMenu* menu = nullptr;
+	std::vector<std::string> markedSeen;
+	std::vector<std::string> titleSeen;
+};
+
+std::vector<std::string> labels(const BMenu* menu)
+{
+	std::vector<std::string> result;
+	for (int32 i = 0; i < menu->CountItems(); i++)
+		result.push_back(menu->ItemAt(i)->Label());
+	return result;
+}
+
+std::vector<bool> marks(const BMenu* menu)
+{
+	std::vector<bool> result;
+	for (int32 i = 0; i < menu->CountItems(); i++)
+		result.push_back(menu->ItemAt(i)->IsMarked());
+	return result;
+}
+
+// The product menu as the author window builds it: a pop-up menu titled
+// "(None)" in a 131 by 19 bar that does not resize.
+BPopUpMenu* makeProductMenu(const std::vector<const char*>& names)
+{
+	BPopUpMenu* menu = new BPopUpMenu("(None)");
+	for (const char* name : names)
+		menu->AddItem(new BMenuItem(name, new BMessage(kMsgMenu)));
+	return menu;
+}
+
+BMenuBar* makeProductBar(BPopUpMenu* menu)
+{
+	BMenuBar* bar = new BMenuBar(BRect(14, 16, 144, 34), "", B_FOLLOW_NONE,
+		B_ITEMS_IN_COLUMN, false);
+	bar->AddItem(menu);
+	return bar;
+}
+
+// Opens the item's submenu with a click on the bar, as a user does.
+QMenu* openWithClick(BMenuBar* bar, BMenuItem* item)
+{
+	QTest::mouseClick(BPrivate::view_focus_widget(bar), Qt::LeftButton, Qt::NoModifier,
+		BPrivate::menu_item_point(item));
+	QMenu* list = BPrivate::menu_list(item->Submenu());
+	if (!BPrivate::RunUntil([&] { return list->isVisible(); }))
+		return nullptr;
+	return list;
+}
+
+TEST(MenuTest, ChoosingInTheOpenListMarksFirstThenPostsIndexSourceAndWhen)
+{
+	ProductWindow* window = new ProductWindow;
+	BPopUpMenu* menu = makeProductMenu({"Cool App", "Tool", "Game"});
+	menu->ItemAt(0)->SetMarked(true);
+	window->menu = menu;
+	BMenuBar* bar = makeProductBar(menu);
+	window->AddChild(bar);
+	window->Show();
+
+	QMenu* list = openWithClick(bar, menu->Superitem());
+	ASSERT_NE(list, nullptr);
+	BMenuItem* game = menu->ItemAt(2);
+	QAction* action = BPrivate::menu_item_action(game);
+	ASSERT_TRUE(list->actions().contains(action));
+	QTest::mouseClick(list, Qt::LeftButton, Qt::NoModifier, list->actionGeometry(action).center());
+	ASSERT_TRUE(waitForMessages(window, 1));
+	EXPECT_TRUE(BPrivate::RunUntil([&] { return !list->isVisible(); }));
+
+	const BMessage& received = window->received[0];
+	EXPECT_EQ(received.what, kMsgMenu);
+	int32 index = -1;
+	EXPECT_EQ(received.FindInt32("index", &index), B_OK);
+	EXPECT_EQ(index, 2);
+	void* source = nullptr;
+	ASSERT_EQ(received.FindPointer("source", &source), B_OK);
+	EXPECT_EQ(source, (void*)game);
+	EXPECT_TRUE(received.HasInt64("when"));
+	// The model message stays as it was.
+	EXPECT_FALSE(game->Message()->HasInt32("index"));
+
+	// Marked, and shown as the title, before the handler ran.
+	EXPECT_EQ(window->markedSeen, (std::vector<std::string>{"Game"}));
+	EXPECT_EQ(window->titleSeen, (std::vector<std::string>{"Game"}));
+	EXPECT_EQ(marks(menu), (std::vector<bool>{false, false, true}));
+	EXPECT_TRUE(action->isChecked());
+	EXPECT_FALSE(BPrivate::menu_item_action(menu->ItemAt(0))->isChecked());
+
+	// Choosing the marked item again keeps it marked (Qt would uncheck it).
+	BPrivate::menu_item_action(game)->trigger();
+	ASSERT_TRUE(waitForMessages(window, 2));
+	EXPECT_TRUE(game->IsMarked());
+	EXPECT_TRUE(action->isChecked());
+	quitWindow(window);
+}
+
+TEST(MenuTest, DisabledItemsAndMenusSendNothing)
+{
+	RecordingWindow* window = new RecordingWindow;
+	BPopUpMenu* menu = makeProductMenu({"Cool App", "Tool"});
+	menu->ItemAt(0)->SetMarked(true);
+	BMenuBar* bar = makeProductBar(menu);
+	window->AddChild(bar);
+	window->Show();
+
+	BMenuItem* tool = menu->ItemAt(1);
+	tool->SetEnabled(false);
+	EXPECT_FALSE(BPrivate::menu_item_action(tool)->isEnabled());
+	EXPECT_EQ(tool->Invoke(), B_NOT_ALLOWED);
+	BPrivate::menu_item_action(tool)->trigger();
+	EXPECT_FALSE(tool->IsMarked());
+
+	// A disabled menu disables its items and the field that opens it.
+	tool->SetEnabled(true);
+	menu->SetEnabled(false);
+	EXPECT_FALSE(tool->IsEnabled());
+	EXPECT_FALSE(menu->Superitem()->IsEnabled());
+	EXPECT_FALSE(BPrivate::menu_item_action(tool)->isEnabled());
+	QTest::mouseClick(BPrivate::view_focus_widget(bar), Qt::LeftButton, Qt::NoModifier,
+		BPrivate::menu_item_point(menu->Superitem()));
+	EXPECT_FALSE(BPrivate::menu_list(menu)->isVisible());
+	EXPECT_EQ(tool->Invoke(), B_NOT_ALLOWED);
+
+	menu->SetEnabled(true);
+	EXPECT_TRUE(BPrivate::menu_item_action(tool)->isEnabled());
+	EXPECT_EQ(tool->Invoke(), B_OK);
+	ASSERT_TRUE(waitForMessages(window, 1));
+	EXPECT_EQ(window->received.size(), 1u);
+	EXPECT_EQ(window->received[0].GetInt32("index", -1), 1);
+	quitWindow(window);
+}
+
+TEST(MenuTest, TargetsAndInvokeErrors)
+{
+	RecordingWindow* window = new RecordingWindow;
+	RecordingWindow* other = new RecordingWindow;
+	BMenuBar* bar = new BMenuBar(BRect(0, 0, 0, 0), "");
+	BMenu* text = new BMenu("Text");
+	text->AddItem(new BMenuItem("Cash Header", new BMessage(kMsgTextChoice)));
+	text->AddItem(new BMenuItem("Check Header", new BMessage(kMsgTextChoice)));
+	bar->AddItem(text);
+
+	// Outside a window and without a target there is nobody to tell.
+	EXPECT_EQ(text->ItemAt(0)->Invoke(), B_NO_INIT);
+	window->AddChild(bar);
+	window->Show();
+	other->Show();
+
+	EXPECT_EQ(text->SetTargetForItems(other), B_OK);
+	EXPECT_EQ(text->ItemAt(1)->Invoke(), B_OK);
+	ASSERT_TRUE(waitForMessages(other, 1));
+	EXPECT_EQ(other->received[0].what, kMsgTextChoice);
+	EXPECT_EQ(other->received[0].GetInt32("index", -1), 1);
+	EXPECT_TRUE(window->received.empty());
+
+	// A target that has gone makes the choice fail.
+	quitWindow(other);
+	EXPECT_EQ(text->ItemAt(1)->Invoke(), B_BAD_PORT_ID);
+
+	BMenuItem plain("No message", nullptr);
+	EXPECT_EQ(plain.Invoke(), B_BAD_VALUE);
+	quitWindow(window);
+}
+
+TEST(MenuTest, RowBarOpensItsMenuUnderItsTitle)
+{
+	RecordingWindow* window = new RecordingWindow;
+	BMenuBar* bar = new BMenuBar(BRect(0, 0, 0, 0), "");
+	BMenu* text = new BMenu("Text");
+	for (const char* label : {"Cash Exchange Rates", "Pelcor Shareware Contact", "Author Header"})
+		text->AddItem(new BMenuItem(label, new BMessage(kMsgTextChoice)));
+	text->ItemAt(0)->SetMarked(true);
+	bar->AddItem(text);
+	window->AddChild(bar);
+	window->Show();
+
+	EXPECT_EQ(bar->SubmenuAt(0), text);
+	EXPECT_STREQ(bar->ItemAt(0)->Label(), "Text");
+	QMenu* list = openWithClick(bar, bar->ItemAt(0));
+	ASSERT_NE(list, nullptr);
+	QWidget* barWidget = BPrivate::view_focus_widget(bar);
+	QPoint under = barWidget->mapToGlobal(QPoint(0, bar->Bounds().IntegerHeight() + 1));
+	EXPECT_GE(list->geometry().top(), under.y());
+
+	QAction* action = BPrivate::menu_item_action(text->ItemAt(2));
+	QTest::mouseClick(list, Qt::LeftButton, Qt::NoModifier, list->actionGeometry(action).center());
+	ASSERT_TRUE(waitForMessages(window, 1));
+	EXPECT_EQ(window->received[0].GetInt32("index", -1), 2);
+	// Not a radio menu: the choice marks nothing and the title stays.
+	EXPECT_EQ(marks(text), (std::vector<bool>{true, false, false}));
+	EXPECT_STREQ(bar->ItemAt(0)->Label(), "Text");
+	quitWindow(window);
+}
+
+TEST(MenuTest, RadioModeKeepsOneMarked)
+{
+	struct Row {
+		const char* name;
+		bool radio;
+		std::vector<int32> toMark;
+		std::vector<bool> expected;
+	};
+	const std::vector<Row> rows = {
+		{"radio: the last marked wins", true, {0, 2, 1}, {false, true, false}},
+		{"radio: marking the marked again", true, {1, 1}, {false, true, false}},
+		{"plain: marks add up", false, {0, 2}, {true, false, true}},
+	};
+	for (const Row& row : rows) {
+		SCOPED_TRACE(row.name);
+		BMenu menu("menu");
+		menu.SetRadioMode(row.radio);
+		for (const char* label : {"a", "b", "c"})
+			menu.AddItem(new BMenuItem(label, nullptr));
+		for (int32 index : row.toMark)
+			menu.ItemAt(index)->SetMarked(true);
+		EXPECT_EQ(marks(&menu), row.expected);
+	}
+
+	// A marked item added to a radio menu takes the mark over; turning
+	// radio mode on keeps the first mark.
+	BMenu menu("menu");
+	menu.AddItem(new BMenuItem("a", nullptr));
+	menu.AddItem(new BMenuItem("b", nullptr));
+	menu.ItemAt(0)->SetMarked(true);
+	menu.ItemAt(1)->SetMarked(true);
+	menu.SetRadioMode(true);
+	EXPECT_EQ(marks(&menu), (std::vector<bool>{true, false}));
+	BMenuItem* added = new BMenuItem("c", nullptr);
+	added->SetMarked(true);
+	menu.AddItem(added, 1);
+	EXPECT_EQ(marks(&menu), (std::vector<bool>{false, true, false}));
+	EXPECT_EQ(menu.FindMarked(), added);
+	EXPECT_EQ(menu.FindMarkedIndex(), 1);
+	added->SetMarked(false);
+	EXPECT_EQ(menu.FindMarked(), nullptr);
+	EXPECT_EQ(menu.FindMarkedIndex(), -1);
+}
+
+TEST(MenuTest, TitleFollowsTheMarkedItemOrShowsItsOwn)
+{
+	BMenuBar bar(BRect(0, 0, 130, 18), "", B_FOLLOW_NONE, B_ITEMS_IN_COLUMN, false);
+	BPopUpMenu* menu = makeProductMenu({"Cool App", "Tool"});
+	EXPECT_TRUE(menu->IsRadioMode());
+	EXPECT_TRUE(menu->IsLabelFromMarked());
+	bar.AddItem(menu);
+	BMenuItem* title = menu->Superitem();
+	ASSERT_NE(title, nullptr);
+	EXPECT_EQ(title->Submenu(), menu);
+	EXPECT_EQ(menu->Supermenu(), &bar);
+	EXPECT_STREQ(title->Label(), "(None)");
+
+	menu->ItemAt(0)->SetMarked(true);
+	EXPECT_STREQ(title->Label(), "Cool App");
+	// A renamed marked item renames the title.
+	menu->ItemAt(0)->SetLabel("Tool Kit");
+	EXPECT_STREQ(title->Label(), "Tool Kit");
+	menu->ItemAt(1)->SetMarked(true);
+	EXPECT_STREQ(title->Label(), "Tool");
+	menu->ItemAt(0)->SetLabel("Other");
+	EXPECT_STREQ(title->Label(), "Tool");
+
+	// Without a marked item the menu's own title is back.
+	delete menu->RemoveItem(1);
+	EXPECT_STREQ(title->Label(), "(None)");
+	menu->ItemAt(0)->SetMarked(true);
+	EXPECT_STREQ(title->Label(), "Other");
+	menu->ItemAt(0)->SetMarked(false);
+	EXPECT_STREQ(title->Label(), "(None)");
+	menu->ItemAt(0)->SetMarked(true);
+	menu->SetLabelFromMarked(false);
+	EXPECT_STREQ(title->Label(), "(None)");
+
+	// A menu that was marked before it joined the bar shows its mark.
+	BPopUpMenu* second = makeProductMenu({"Game"});
+	second->ItemAt(0)->SetMarked(true);
+	bar.AddItem(second);
+	EXPECT_STREQ(second->Superitem()->Label(), "Game");
+	EXPECT_EQ(BPrivate::menu_item_action(second->Superitem())->text(), QStringLiteral("Game"));
+}
+
+TEST(MenuTest, RemovingHandsTheItemBackAndAddingPlacesIt)
+{
+	int deletions = 0;
+	BMenu menu("menu");
+	CountedItem* a = new CountedItem("a", &deletions);
+	CountedItem* b = new CountedItem("b", &deletions);
+	CountedItem* c = new CountedItem("c", &deletions);
+	EXPECT_TRUE(menu.AddItem(a));
+	EXPECT_TRUE(menu.AddItem(c));
+	EXPECT_TRUE(menu.AddItem(b, 1));
+	EXPECT_EQ(labels(&menu), (std::vector<std::string>{"a", "b", "c"}));
+	EXPECT_EQ(menu.IndexOf(c), 2);
+	EXPECT_EQ(c->Menu(), &menu);
+
+	// Refused: out of range, already in a menu, null.
+	BMenuItem* stray = new BMenuItem("stray", nullptr);
+	EXPECT_FALSE(menu.AddItem(stray, 4));
+	EXPECT_FALSE(menu.AddItem(stray, -1));
+	EXPECT_FALSE(menu.AddItem(b));
+	EXPECT_FALSE(menu.AddItem((BMenuItem*)nullptr));
+	EXPECT_EQ(menu.CountItems(), 3);
+	EXPECT_EQ(menu.IndexOf(stray), -1);
+	delete stray;
+
+	// By index: the item comes back, no longer the menu's.
+	BMenuItem* removed = menu.RemoveItem(1);
+	EXPECT_EQ(removed, b);
+	EXPECT_EQ(removed->Menu(), nullptr);
+	EXPECT_EQ(menu.IndexOf(b), -1);
+	EXPECT_EQ(menu.IndexOf(c), 1);
+	EXPECT_FALSE(BPrivate::menu_list(&menu)->actions().contains(BPrivate::menu_item_action(b)));
+	EXPECT_EQ(menu.RemoveItem(5), nullptr);
+	EXPECT_EQ(menu.RemoveItem(-1), nullptr);
+	EXPECT_EQ(deletions, 0);
+	delete removed;
+	EXPECT_EQ(deletions, 1);
+	EXPECT_EQ(labels(&menu), (std::vector<std::string>{"a", "c"}));
+
+	// By item.
+	EXPECT_TRUE(menu.RemoveItem(a));
+	EXPECT_FALSE(menu.RemoveItem(a));
+	EXPECT_EQ(a->Menu(), nullptr);
+	EXPECT_EQ(deletions, 1);
+	// Another menu may take it now.
+	BMenu other("other");
+	EXPECT_TRUE(other.AddItem(a));
+	// An item deleted while in a menu leaves it.
+	delete c;
+	EXPECT_EQ(menu.CountItems(), 0);
+	EXPECT_EQ(deletions, 2);
+}
+
+TEST(MenuTest, OwnershipRunsFromBarToMenusToItemsToMessages)
+{
+	int items = 0;
+	int messages = 0;
+	BMenuBar* bar = new BMenuBar(BRect(0, 0, 0, 0), "");
+	BMenu* text = new BMenu("Text");
+	text->AddItem(new CountedItem("one", &items));
+	BMenu* nested = new BMenu("More");
+	nested->AddItem(new CountedItem("two", &items));
+	text->AddItem(nested);
+	bar->AddItem(text);
+	bar->AddItem(new BMenuItem("Quit", new CountedMessage('quit', &messages)));
+
+	// A message replaced on an item is deleted by it.
+	bar->ItemAt(1)->SetMessage(new CountedMessage('quit', &messages));
+	EXPECT_EQ(messages, 1);
+
+	// Removing a submenu deletes its item and hands the menu back whole.
+	EXPECT_TRUE(text->RemoveItem(nested));
+	EXPECT_EQ(nested->Superitem(), nullptr);
+	EXPECT_EQ(text->CountItems(), 1);
+	EXPECT_EQ(items, 0);
+	EXPECT_FALSE(text->RemoveItem(nested));
+	// Menus that cannot go in: one already in place, one above.
+	EXPECT_TRUE(text->AddItem(nested));
+	EXPECT_FALSE(bar->AddItem(nested));
+	EXPECT_FALSE(nested->AddItem(text));
+	EXPECT_FALSE(nested->AddItem(nested));
+
+	EXPECT_EQ(bar->FindItem("two"), nested->ItemAt(0));
+	EXPECT_EQ(bar->FindItem('quit'), bar->ItemAt(1));
+	EXPECT_EQ(bar->FindItem("none"), nullptr);
+
+	delete bar;
+	EXPECT_EQ(items, 2);
+	EXPECT_EQ(messages, 2);
+}
+
+TEST(MenuTest, RowBarResizesToFitItsLabels)
+{
+	BMenuBar* bar = new BMenuBar(BRect(0, 0, 0, 0), "");
+	float emptyWidth = 0;
+	float height = 0;
+	bar->GetPreferredSize(&emptyWidth, &height);
+	EXPECT_GT(height, 10);
+
+	std::vector<float> widths;
+	for (const char* title : {"Text", "Edit", "A much longer title"}) {
+		bar->AddItem(new BMenu(title));
+		float width = 0;
+		bar->GetPreferredSize(&width, nullptr);
+		widths.push_back(width);
+		// Resizing to fit: the bar takes its preferred size at once.
+		EXPECT_EQ(bar->Frame().Width(), width);
+		EXPECT_EQ(bar->Frame().Height(), height);
+	}
+	EXPECT_GT(widths[0], emptyWidth);
+	EXPECT_GT(widths[1], widths[0]);
+	EXPECT_GT(widths[2] - widths[1], widths[1] - widths[0]);
+	// Every label fits its item, side by side.
+	for (int32 i = 0; i < bar->CountItems(); i++) {
+		BMenuItem* item = bar->ItemAt(i);
+		EXPECT_GT(item->Frame().Width(), bar->StringWidth(item->Label()));
+		if (i > 0) {
+			EXPECT_EQ(item->Frame().left, bar->ItemAt(i - 1)->Frame().right + 1);
+		}
+	}
+	EXPECT_LE(bar->ItemAt(2)->Frame().right, bar->Frame().Width());
+
+	// A longer label grows it; the resize is seen by Qt.
+	bar->ItemAt(0)->SetLabel("Texts and more texts");
+	float grown = 0;
+	bar->GetPreferredSize(&grown, nullptr);
+	EXPECT_GT(grown, widths[2]);
+	EXPECT_EQ(BPrivate::view_widget(bar)->width(), (int)grown + 1);
+
+	// As the administration window does: in a window, then one wider.
+	RecordingWindow* window = new RecordingWindow;
+	window->AddChild(bar);
+	bar->ResizeTo(grown + 1, height);
+	EXPECT_EQ(bar->Frame(), BRect(0, 0, grown + 1, height));
+	quitWindow(window);
+}
+
+TEST(MenuTest, BarThatDoesNotFitKeepsItsFrameAndFillsIt)
+{
+	BPopUpMenu* menu = makeProductMenu({"Cool App"});
+	BMenuBar* bar = makeProductBar(menu);
+	EXPECT_EQ(bar->Frame(), BRect(14, 16, 144, 34));
+	menu->ItemAt(0)->SetMarked(true);
+	menu->ItemAt(0)->SetLabel("A product name far longer than the bar is wide");
+	EXPECT_EQ(bar->Frame(), BRect(14, 16, 144, 34));
+	// The field fills the bar's width.
+	BRect field = menu->Superitem()->Frame();
+	EXPECT_EQ(field.left, 0);
+	EXPECT_EQ(field.right, 130);
+	EXPECT_GE(field.bottom, 17);
+	EXPECT_LE(field.bottom, 18);
+
+	// Its preferred width shows the label whole.
+	float width = 0;
+	bar->GetPreferredSize(&width, nullptr);
+	EXPECT_GT(width, bar->StringWidth(menu->Superitem()->Label()));
+	delete bar;
+}
+
+TEST(MenuTest, QtActionsMirrorTheItems)
+{
+	BMenu menu("menu");
+	BMenuItem* item = new BMenuItem("Save & Quit", new BMessage('save'), 'S');
+	menu.AddItem(item);
+	QAction* action = BPrivate::menu_item_action(item);
+	EXPECT_EQ(action->text(), QStringLiteral("Save && Quit"));
+	EXPECT_STREQ(item->Label(), "Save & Quit");
+	EXPECT_FALSE(action->isCheckable());
+	item->SetMarked(true);
+	EXPECT_TRUE(action->isChecked());
+	item->SetMarked(false);
+	EXPECT_FALSE(action->isChecked());
+	uint32 modifiers = 0;
+	EXPECT_EQ(item->Shortcut(&modifiers), 'S');
+	EXPECT_EQ(modifiers, (uint32)B_COMMAND_KEY);
+	EXPECT_EQ(action->shortcut(), QKeySequence(QStringLiteral("Alt+S")));
+	item->SetShortcut(0, 0);
+	EXPECT_TRUE(action->shortcut().isEmpty());
+	item->SetLabel(nullptr);
+	EXPECT_STREQ(item->Label(), "");
+
+	// The submenu's list is the action's menu and carries its title.
+	BMenu* sub = new BMenu("Sub");
+	menu.AddItem(sub, 0);
+	QAction* subAction = BPrivate::menu_item_action(menu.ItemAt(0));
+	EXPECT_EQ(subAction->menu<QMenu*>(), BPrivate::menu_list(sub));
+	EXPECT_EQ(BPrivate::menu_list(&menu)->actions().first(), subAction);
+	EXPECT_EQ(BPrivate::menu_list(sub)->title(), QStringLiteral("Sub"));
+}
+
+TEST(MenuTest, ShortcutChoosesTheItemInTheActiveWindow)
+{
+	RecordingWindow* window = new RecordingWindow;
+	BMenuBar* bar = new BMenuBar(BRect(0, 0, 0, 0), "");
+	BMenu* file = new BMenu("File");
+	file->AddItem(new BMenuItem("Quit", new BMessage('quit'), 'Q'));
+	bar->AddItem(file);
+	window->AddChild(bar);
+	window->Show();
+	window->Activate();
+	QWidget* top = BPrivate::window_widget(window);
+	ASSERT_TRUE(BPrivate::RunUntil([&] { return top->isActiveWindow(); }));
+
+	QTest::keyClick(top, Qt::Key_Q, Qt::AltModifier);
+	ASSERT_TRUE(waitForMessages(window, 1));
+	EXPECT_EQ(window->received[0].what, (uint32)'quit');
+	EXPECT_EQ(window->received[0].GetInt32("index", -1), 0);
+	quitWindow(window);
+}
+
+} // namespace
