@@ -55,17 +55,31 @@ public:
 
 	void applyKey(QKeyEvent* event) { QTextEdit::keyPressEvent(event); }
 
-	// The view's text as UTF-8: block separators become '\n'; nothing
-	// else is changed (a no-break space stays one).
+	// The view's text as UTF-8: block separators become '\n' again and
+	// carriage returns come back; nothing else is changed (a no-break space
+	// stays one).
 	std::string text() const
 	{
 		QString raw = document()->toRawText();
 		for (QChar& character : raw) {
-			if (character == QChar::ParagraphSeparator || character == QChar::LineSeparator)
+			if (character == QChar::ParagraphSeparator)
 				character = QLatin1Char('\n');
+			else if (character == kCarriageReturn)
+				character = QLatin1Char('\r');
 		}
 		return raw.toUtf8().toStdString();
 	}
+
+	// Qt would turn a carriage return into a line break and lose it; the
+	// document holds a private character in its place.
+	static QString toDocument(const char* text, int32 length)
+	{
+		QString result = QString::fromUtf8(text, length);
+		result.replace(QLatin1Char('\r'), kCarriageReturn);
+		return result;
+	}
+
+	static constexpr QChar kCarriageReturn = QChar(0xe00d);
 
 protected:
 	bool focusNextPrevChild(bool) override { return false; }
@@ -240,12 +254,15 @@ void BTextView::KeyDown(const char* bytes, int32 numBytes)
 
 void BTextView::applyKey(const char* bytes, int32 numBytes)
 {
-	if (QKeyEvent* event = BPrivate::current_key_event(bytes, numBytes)) {
+	QKeyEvent* event = BPrivate::current_key_event(bytes, numBytes);
+	// Enter always starts a new line ('\n'), whatever modifiers it came
+	// with (Qt would make Shift+Enter a line separator character).
+	if (event != nullptr && !(numBytes == 1 && bytes[0] == B_ENTER)) {
 		fEdit->applyKey(event);
 		return;
 	}
-	std::unique_ptr<QKeyEvent> event = BPrivate::make_key_event(bytes, numBytes);
-	fEdit->applyKey(event.get());
+	std::unique_ptr<QKeyEvent> made = BPrivate::make_key_event(bytes, numBytes);
+	fEdit->applyKey(made.get());
 }
 
 bool BTextView::fits(int32 insertedBytes) const
@@ -304,7 +321,7 @@ void BTextView::SetText(const char* text, int32 length)
 {
 	if (text == nullptr || length < 0)
 		length = 0;
-	fEdit->setPlainText(QString::fromUtf8(text != nullptr ? text : "", length));
+	fEdit->setPlainText(BPrivate::TextEditWidget::toDocument(text != nullptr ? text : "", length));
 	fText = fEdit->text();
 	applyAlignment();
 }
@@ -346,7 +363,7 @@ void BTextView::Insert(int32 offset, const char* text, int32 length)
 	offset = BPrivate::utf8_char_boundary(fText, offset);
 	QTextCursor cursor(fEdit->document());
 	cursor.setPosition(BPrivate::utf8_offset_to_position(fText, offset));
-	cursor.insertText(QString::fromUtf8(text, length));
+	cursor.insertText(BPrivate::TextEditWidget::toDocument(text, length));
 	fEdit->setTextCursor(cursor);
 	fText = fEdit->text();
 	applyAlignment();

@@ -149,6 +149,16 @@ TEST_F(TextViewTest, TextIsCurrentAfterTypingPastingAndCode)
 	// A no-break space stays one.
 	EXPECT_STREQ(fView->Text(), "\xc3\xa9ll\xc2\xa0x");
 
+	// Line ends of every kind come back as they went in.
+	const char* lineEnds = "a\rb\r\nc\nd\xe2\x80\xa8" "e\n";
+	fView->SetText(lineEnds);
+	EXPECT_STREQ(fView->Text(), lineEnds);
+	fView->Select(1, 1);
+	QTest::keyClick(fEdit, Qt::Key_Return, Qt::ShiftModifier);
+	EXPECT_STREQ(fView->Text(), "a\n\rb\r\nc\nd\xe2\x80\xa8" "e\n");
+	fView->Insert(0, "\r", 1);
+	EXPECT_EQ(fView->ByteAt(0), '\r');
+
 	fView->SetText("line one\nline two", 12);
 	EXPECT_STREQ(fView->Text(), "line one\nlin");
 	fView->SetText(nullptr);
