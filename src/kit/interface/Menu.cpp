@@ -137,21 +137,20 @@ protected:
 		colours.setColor(QPalette::Button, background);
 
 		bool plainItems = false;
-		for (int32 i = 0; i < fMenu->CountItems(); i++)
-			plainItems = plainItems || !isField(fMenu->ItemAt(i));
-		if (plainItems && fMenu->Layout() == B_ITEMS_IN_ROW) {
-			// The bar's lower edge.
-			painter.setPen(background.darker(130));
-			painter.drawLine(0, height() - 1, width() - 1, height() - 1);
-		}
-
 		for (int32 i = 0; i < fMenu->CountItems(); i++) {
 			BMenuItem* item = fMenu->ItemAt(i);
 			QRect cell = to_qrect(item->Frame());
-			if (isField(item))
+			if (isField(item)) {
 				paintField(painter, colours, item, cell);
-			else
+			} else {
 				paintEntry(painter, colours, item, cell);
+				plainItems = true;
+			}
+		}
+		if (plainItems && fMenu->Layout() == B_ITEMS_IN_ROW) {
+			// The bar's lower edge, under its entries too.
+			painter.setPen(background.darker(130));
+			painter.drawLine(0, height() - 1, width() - 1, height() - 1);
 		}
 	}
 
@@ -596,8 +595,19 @@ void BMenu::GetPreferredSize(float* width, float* height)
 		}
 	}
 	// A view's width and height are one less than the pixels it covers.
+	float preferredWidth = std::max(0.0f, totalWidth - 1);
+	if (fResizeToFit && fLayout == B_ITEMS_IN_ROW
+		&& (ResizingMode() & 0x0f0f) == B_FOLLOW_LEFT_RIGHT) {
+		// A bar that follows both sides of its parent spans it.
+		float parentWidth = -1;
+		if (Parent() != nullptr)
+			parentWidth = Parent()->Bounds().Width();
+		else if (Window() != nullptr)
+			parentWidth = Window()->Bounds().Width();
+		preferredWidth = std::max(preferredWidth, parentWidth - Frame().left);
+	}
 	if (width != nullptr)
-		*width = std::max(0.0f, totalWidth - 1);
+		*width = preferredWidth;
 	if (height != nullptr)
 		*height = std::max(0.0f, totalHeight - 1);
 }

@@ -103,7 +103,9 @@ public:
 	menu_layout Layout() const { return fLayout; }
 
 	// The size that shows every item's label whole, in the view's terms
-	// (Width() and Height(), one less than the pixels covered).
+	// (Width() and Height(), one less than the pixels covered). A row that
+	// resizes to fit and follows both sides of its parent is at least as
+	// wide as the parent.
 	virtual void GetPreferredSize(float* width, float* height);
 	virtual void AttachedToWindow();
 

@@ -12,7 +12,8 @@ class BMenuBar : public BMenu {
 public:
 	// title is the view's name (may be null). With resizeToFit the bar
 	// takes its preferred size whenever its items change and when it joins
-	// a window.
+	// a window: the height of its items, and in a row that follows both
+	// sides of its parent, the parent's width.
 	BMenuBar(BRect frame, const char* title,
 		uint32 resizingMode = B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP,
 		menu_layout layout = B_ITEMS_IN_ROW, bool resizeToFit = true);

@@ -472,11 +472,23 @@ TEST(MenuTest, RowBarResizesToFitItsLabels)
 	EXPECT_GT(grown, widths[2]);
 	EXPECT_EQ(BPrivate::view_widget(bar)->width(), (int)grown + 1);
 
-	// As the administration window does: in a window, then one wider.
+	// In a window, a bar that follows both sides spans the window.
 	RecordingWindow* window = new RecordingWindow;
 	window->AddChild(bar);
-	bar->ResizeTo(grown + 1, height);
-	EXPECT_EQ(bar->Frame(), BRect(0, 0, grown + 1, height));
+	float windowWidth = window->Bounds().Width();
+	EXPECT_EQ(bar->Frame(), BRect(0, 0, windowWidth, height));
+	float preferred = 0;
+	bar->GetPreferredSize(&preferred, nullptr);
+	EXPECT_EQ(preferred, windowWidth);
+	// Labels wider than the window still show whole.
+	bar->ItemAt(2)->SetLabel(std::string(80, 'W').c_str());
+	bar->GetPreferredSize(&preferred, nullptr);
+	EXPECT_GT(preferred, windowWidth);
+	EXPECT_EQ(bar->Frame().Width(), preferred);
+	// A bar that keeps its width on the left is as wide as its items.
+	bar->SetResizingMode(B_FOLLOW_LEFT | B_FOLLOW_TOP);
+	bar->ItemAt(2)->SetLabel("Help");
+	EXPECT_LT(bar->Frame().Width(), windowWidth);
 	quitWindow(window);
 }
 
