@@ -10,7 +10,6 @@ class BMessenger;
 
 namespace BPrivate {
 struct MenuData;
-class MenuAccess;
 }
 
 enum menu_layout {
@@ -122,7 +121,6 @@ protected:
 
 private:
 	friend class BMenuItem;
-	friend class BPrivate::MenuAccess;
 
 	void init();
 	bool insertItem(BMenuItem* item, int32 index);

@@ -11,7 +11,6 @@ class BMessage;
 
 namespace BPrivate {
 struct MenuItemData;
-class MenuAccess;
 }
 
 // One entry of a menu: a label with a message to send, or the entry that
@@ -74,7 +73,6 @@ protected:
 
 private:
 	friend class BMenu;
-	friend class BPrivate::MenuAccess;
 
 	void init();
 	void mirror();

@@ -237,8 +237,18 @@ TEST(MenuTest, RowBarOpensItsMenuUnderItsTitle)
 		text->AddItem(new BMenuItem(label, new BMessage(kMsgTextChoice)));
 	text->ItemAt(0)->SetMarked(true);
 	bar->AddItem(text);
+	BMenuItem* quit = new BMenuItem("Quit", new BMessage('quit'));
+	bar->AddItem(quit);
 	window->AddChild(bar);
 	window->Show();
+
+	// A plain item in the bar is chosen by the click itself.
+	QTest::mouseClick(BPrivate::view_focus_widget(bar), Qt::LeftButton, Qt::NoModifier,
+		BPrivate::menu_item_point(quit));
+	ASSERT_TRUE(waitForMessages(window, 1));
+	EXPECT_EQ(window->received[0].what, (uint32)'quit');
+	EXPECT_EQ(window->received[0].GetInt32("index", -1), 1);
+	window->received.clear();
 
 	EXPECT_EQ(bar->SubmenuAt(0), text);
 	EXPECT_STREQ(bar->ItemAt(0)->Label(), "Text");
