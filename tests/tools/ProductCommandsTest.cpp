@@ -4,6 +4,7 @@
 #include "ToolTestSupport.h"
 
 #include <dirent.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -96,7 +97,7 @@ TEST_F(ProductToolTest, FailuresChangeNothing)
 		std::vector<std::string> arguments;
 		std::string message;
 	};
-	const std::vector<Row> rows = {
+	std::vector<Row> rows = {
 		{{"products"}, "usage: remitto-tool products FILE"},
 		{{"products", missing}, missing + ": No such file or directory"},
 		{{"export", fFile, "1", fDir + "/out"}, "no product entry 1"},
@@ -108,6 +109,10 @@ TEST_F(ProductToolTest, FailuresChangeNothing)
 		{{"import", missing, samples[0]}, missing + ": No such file or directory"},
 		{{"import", text, samples[0]}, text + ": "},
 	};
+	// A write that fails half-way: the export's alert is not shown to a
+	// console user, the tool's own line says what happened.
+	if (access("/dev/full", W_OK) == 0)
+		rows.push_back({{"export", fFile, "0", "/dev/full"}, "/dev/full: No space left on device"});
 	for (const Row& row : rows) {
 		SCOPED_TRACE(row.message);
 		ToolResult result = RunTool(row.arguments);

@@ -2,6 +2,7 @@
 
 #include "AppDefs.h"
 #include "AppKitPrivate.h"
+#include "Application.h"
 #include "Button.h"
 #include "Invoker.h"
 #include "KitPrivate.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -32,6 +34,7 @@ const float kIconSize = 32;
 const int32 kPending = -2;
 
 BPrivate::ScriptedAlerts* gResponder = nullptr;
+FILE* gConsoleOutput = stderr;
 
 const rgb_color kPanelColor = {216, 216, 216, 255};
 const rgb_color kStripeColor = {184, 184, 184, 255};
@@ -191,6 +194,8 @@ int32 BAlert::Go()
 		Quit();
 		return answer;
 	}
+	if (be_app == nullptr)
+		return consoleAnswer();
 	std::shared_ptr<int32> result = fResult;
 	std::shared_ptr<BPrivate::LooperState> state = State();
 	Show();
@@ -209,6 +214,21 @@ int32 BAlert::Go()
 		Quit();
 	}
 	return *result == kPending ? -1 : *result;
+}
+
+// Without an application nobody can press a button: the alert is told on
+// standard error and answered with its last button, by convention the one
+// that changes least.
+int32 BAlert::consoleAnswer()
+{
+	if (gConsoleOutput != nullptr && Title()[0] != '\0')
+		fprintf(gConsoleOutput, "%s: %s\n", Title(), fText.c_str());
+	else if (gConsoleOutput != nullptr)
+		fprintf(gConsoleOutput, "%s\n", fText.c_str());
+	int32 answer = (int32)fButtons.size() - 1;
+	Lock();
+	Quit();
+	return answer;
 }
 
 status_t BAlert::Go(BInvoker* invoker)
@@ -268,6 +288,11 @@ void BAlert::DispatchMessage(BMessage* message, BHandler* handler)
 }
 
 namespace BPrivate {
+
+void set_console_alert_output(FILE* output)
+{
+	gConsoleOutput = output;
+}
 
 ScriptedAlerts::ScriptedAlerts()
 	:

@@ -3,6 +3,7 @@
 
 #include "Window.h"
 
+#include <cstdio>
 #include <deque>
 #include <memory>
 #include <string>
@@ -46,7 +47,9 @@ public:
 	// button's 0-based index, or -1 when the alert ended otherwise (the
 	// application quit). The alert is deleted before Go returns. While a
 	// BPrivate::ScriptedAlerts exists, the alert is not shown but answered
-	// by it.
+	// by it. In a program without an application object nobody can answer:
+	// the text goes to standard error (see set_console_alert_output) and
+	// the last button's index is returned.
 	int32 Go();
 	// Shows the alert and returns at once; the invoker (owned by the
 	// alert, may be null) is invoked with the int32 "which" when a button
@@ -70,6 +73,7 @@ public:
 private:
 	void press(int32 index);
 	int32 scriptedAnswer();
+	int32 consoleAnswer();
 
 	std::string fText;
 	alert_type fType;
@@ -81,6 +85,11 @@ private:
 };
 
 namespace BPrivate {
+
+// Where alerts of a program without an application object are written:
+// standard error unless changed; null writes nothing. For console tools
+// that report failures in their own words.
+void set_console_alert_output(FILE* output);
 
 // What a test responder saw of one alert.
 struct SeenAlert {

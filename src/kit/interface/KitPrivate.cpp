@@ -11,12 +11,14 @@
 #include "View.h"
 #include "Window.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -119,6 +121,26 @@ namespace BPrivate {
 void install_shift_tracker()
 {
 	ensureShiftTracker();
+}
+
+void ensure_widget_support()
+{
+	if (QCoreApplication::instance() != nullptr)
+		return;
+	// QApplication keeps argc and argv for its whole life.
+	static int argc = 3;
+	static char name[] = "pelcor";
+	static char platformOption[] = "-platform";
+	static char platform[] = "offscreen";
+	static char* argv[] = {name, platformOption, platform, nullptr};
+	// Qt's own diagnostics (no runtime folder, no fonts configured) mean
+	// nothing to the user of a console tool.
+	qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+		if (type == QtFatalMsg)
+			fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+	});
+	new QApplication(argc, argv);
+	QApplication::setQuitOnLastWindowClosed(false);
 }
 
 QColor to_qcolor(rgb_color color)

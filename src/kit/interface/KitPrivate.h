@@ -83,6 +83,12 @@ void deliver_key(BWindow* window, BView* view, QKeyEvent* event);
 // Starts telling the shift keys apart (once per Qt application).
 void install_shift_tracker();
 
+// Makes sure Qt can build widgets. A program without a BApplication (a
+// console tool reporting an error with an alert) gets a private Qt
+// application on the offscreen platform: it has no screen to show on, and
+// its alerts go to standard error.
+void ensure_widget_support();
+
 // The look of the default button.
 void set_button_default_look(BButton* button, bool isDefault);
 

@@ -124,6 +124,7 @@ BWindow::BWindow(BRect frame, const char* title, window_type type, uint32 flags,
 	fFocus(nullptr),
 	fDefaultButton(nullptr)
 {
+	BPrivate::ensure_widget_support();
 	BPrivate::install_shift_tracker();
 	fWidget = new BPrivate::WindowWidget(this);
 	Qt::WindowFlags qtFlags = type == B_MODAL_WINDOW ? Qt::Dialog : Qt::Window;
