@@ -8,7 +8,7 @@
 #include <string>
 #include <sys/stat.h>
 
-using BPrivate::DuplicateString;
+using BPrivate::StorePath;
 
 BDirectory::BDirectory()
 	:
@@ -48,12 +48,7 @@ BDirectory& BDirectory::operator=(const BDirectory& other)
 	if (this == &other)
 		return *this;
 	Unset();
-	if (other.fPath != nullptr) {
-		fPath = DuplicateString(other.fPath);
-		fStatus = fPath != nullptr ? B_OK : B_NO_MEMORY;
-	} else {
-		fStatus = other.fStatus;
-	}
+	fStatus = other.fPath != nullptr ? StorePath(other.fPath, &fPath) : other.fStatus;
 	return *this;
 }
 
@@ -90,8 +85,7 @@ status_t BDirectory::SetTo(const char* path)
 		fStatus = B_NOT_A_DIRECTORY;
 		return fStatus;
 	}
-	fPath = DuplicateString(normalized.c_str());
-	fStatus = fPath != nullptr ? B_OK : B_NO_MEMORY;
+	fStatus = StorePath(normalized.c_str(), &fPath);
 	return fStatus;
 }
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-using BPrivate::DuplicateString;
+using BPrivate::StorePath;
 
 BPath::BPath()
 	:
@@ -55,12 +55,7 @@ BPath& BPath::operator=(const BPath& other)
 	if (this == &other)
 		return *this;
 	Unset();
-	if (other.fPath != nullptr) {
-		fPath = DuplicateString(other.fPath);
-		fStatus = fPath != nullptr ? B_OK : B_NO_MEMORY;
-	} else {
-		fStatus = other.fStatus;
-	}
+	fStatus = other.fPath != nullptr ? StorePath(other.fPath, &fPath) : other.fStatus;
 	return *this;
 }
 
@@ -96,8 +91,7 @@ status_t BPath::SetTo(const char* directory, const char* leaf, bool /*normalize*
 	fStatus = BPrivate::JoinPath(directory, leaf, false, &joined);
 	if (fStatus != B_OK)
 		return fStatus;
-	fPath = DuplicateString(joined.c_str());
-	fStatus = fPath != nullptr ? B_OK : B_NO_MEMORY;
+	fStatus = StorePath(joined.c_str(), &fPath);
 	return fStatus;
 }
 

@@ -86,4 +86,10 @@ char* DuplicateString(const char* text)
 	return strdup(text);
 }
 
+status_t StorePath(const char* path, char** copy)
+{
+	*copy = DuplicateString(path);
+	return *copy != nullptr ? B_OK : B_NO_MEMORY;
+}
+
 } // namespace BPrivate

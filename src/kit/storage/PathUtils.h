@@ -26,6 +26,10 @@ void SplitPath(const std::string& path, std::string* directory, std::string* lea
 // A heap copy made with malloc (null for null); the caller frees it.
 char* DuplicateString(const char* text);
 
+// Sets *copy to a malloc'ed copy of path (not null) for an object to own.
+// Returns B_OK, or B_NO_MEMORY with *copy null when the copy cannot be made.
+status_t StorePath(const char* path, char** copy);
+
 } // namespace BPrivate
 
 #endif // PATH_UTILS_H
