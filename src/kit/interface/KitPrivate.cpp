@@ -118,6 +118,26 @@ bool isContinuationByte(char byte)
 
 namespace BPrivate {
 
+BView* child_at(const std::vector<BView*>& children, int32 index)
+{
+	if (index < 0 || index >= (int32)children.size())
+		return nullptr;
+	return children[index];
+}
+
+BView* find_view(const std::vector<BView*>& children, const char* name)
+{
+	if (name == nullptr)
+		return nullptr;
+	for (BView* child : children) {
+		if (child->Name() != nullptr && strcmp(child->Name(), name) == 0)
+			return child;
+		if (BView* found = child->FindView(name))
+			return found;
+	}
+	return nullptr;
+}
+
 void install_shift_tracker()
 {
 	ensureShiftTracker();

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class BButton;
 class BFont;
@@ -51,6 +52,13 @@ QWidget* view_focus_widget(const BView* view);
 QWidget* window_widget(const BWindow* window);
 // The view a kit widget belongs to, or null.
 BView* view_for_widget(const QWidget* widget);
+
+// The child lists of BView and BWindow. child_at returns the child at
+// index, or null when index is out of range. find_view returns the first
+// view named name among children and their descendants, depth first; null
+// when there is none or name is null.
+BView* child_at(const std::vector<BView*>& children, int32 index);
+BView* find_view(const std::vector<BView*>& children, const char* name);
 
 // For subclasses in the kit: installs content as the Qt widget that fills
 // the view and takes its focus and keys.

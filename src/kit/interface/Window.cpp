@@ -388,22 +388,12 @@ int32 BWindow::CountChildren() const
 
 BView* BWindow::ChildAt(int32 index) const
 {
-	if (index < 0 || index >= (int32)fChildren.size())
-		return nullptr;
-	return fChildren[index];
+	return BPrivate::child_at(fChildren, index);
 }
 
 BView* BWindow::FindView(const char* name) const
 {
-	if (name == nullptr)
-		return nullptr;
-	for (BView* child : fChildren) {
-		if (child->Name() != nullptr && strcmp(child->Name(), name) == 0)
-			return child;
-		if (BView* found = child->FindView(name))
-			return found;
-	}
-	return nullptr;
+	return BPrivate::find_view(fChildren, name);
 }
 
 void BWindow::SetDefaultButton(BButton* button)
