@@ -9,6 +9,9 @@
 
 #include <cstddef>
 
+class BFile;
+class BResources;
+
 struct Command {
 	const char* name;
 	// The arguments after the name, as shown in the usage line.
@@ -31,6 +34,10 @@ public:
 	CommandGroup& operator=(const CommandGroup&) = delete;
 };
 
+// The registered command of that name; aborts when there is none, since
+// the commands look up only their own names.
+const Command& ToolCommand(const char* name);
+
 // Prints "remitto-tool: " and the formatted message and a newline to
 // standard error; returns 1, the failure exit code.
 int ToolFail(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -38,6 +45,11 @@ int ToolFail(const char* format, ...) __attribute__((format(printf, 1, 2)));
 int ToolFailFile(const char* file, status_t status);
 // "remitto-tool: usage: remitto-tool NAME ARGUMENTS" for the command.
 int ToolUsage(const Command& command);
+
+// Opens the file at path with openMode and binds resources to it, keeping
+// the resources it has. Returns the first failing step's status.
+status_t OpenToolResources(const char* path, uint32 openMode, BFile* file,
+	BResources* resources);
 
 // A type code written as exactly four bytes ("pent"); false otherwise.
 bool ParseTypeCode(const char* text, type_code* type);

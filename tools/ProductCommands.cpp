@@ -17,7 +17,6 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 
@@ -46,15 +45,6 @@ const Command kProductCommands[] = {
 };
 
 CommandGroup gProductCommands(kProductCommands);
-
-const Command& command(const char* name)
-{
-	for (const Command& candidate : kProductCommands) {
-		if (strcmp(candidate.name, name) == 0)
-			return candidate;
-	}
-	abort();
-}
 
 const char* text(const Str& value)
 {
@@ -92,7 +82,7 @@ status_t readProducts(const char* path, BList** list)
 int runProducts(int argc, char** argv)
 {
 	if (argc != 1)
-		return ToolUsage(command("products"));
+		return ToolUsage(ToolCommand("products"));
 	BList* list = nullptr;
 	status_t status = readProducts(argv[0], &list);
 	if (status != B_OK)
@@ -119,7 +109,7 @@ int runExport(int argc, char** argv)
 {
 	int32 index;
 	if (argc != 3 || !ParseId(argv[1], &index))
-		return ToolUsage(command("export"));
+		return ToolUsage(ToolCommand("export"));
 	BList* list = nullptr;
 	status_t status = readProducts(argv[0], &list);
 	if (status != B_OK)
@@ -149,7 +139,7 @@ int runExport(int argc, char** argv)
 int runImport(int argc, char** argv)
 {
 	if (argc != 2)
-		return ToolUsage(command("import"));
+		return ToolUsage(ToolCommand("import"));
 	BList* list = nullptr;
 	status_t status = readProducts(argv[0], &list);
 	if (status != B_OK)

@@ -1,5 +1,8 @@
 #include "Command.h"
 
+#include <File.h>
+#include <Resources.h>
+
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -70,6 +73,14 @@ CommandGroup::CommandGroup(const Command* commands, size_t count)
 		registry().commands.push_back(&commands[i]);
 }
 
+const Command& ToolCommand(const char* name)
+{
+	const Command* command = findCommand(name);
+	if (command == nullptr)
+		abort();
+	return *command;
+}
+
 int ToolFail(const char* format, ...)
 {
 	fputs("remitto-tool: ", stderr);
@@ -89,6 +100,15 @@ int ToolFailFile(const char* file, status_t status)
 int ToolUsage(const Command& command)
 {
 	return ToolFail("usage: remitto-tool %s %s", command.name, command.arguments);
+}
+
+status_t OpenToolResources(const char* path, uint32 openMode, BFile* file,
+	BResources* resources)
+{
+	status_t status = file->SetTo(path, openMode);
+	if (status != B_OK)
+		return status;
+	return resources->SetTo(file);
 }
 
 bool ParseTypeCode(const char* text, type_code* type)

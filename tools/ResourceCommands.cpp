@@ -41,15 +41,6 @@ const Command kResourceCommands[] = {
 
 CommandGroup gResourceCommands(kResourceCommands);
 
-const Command& command(const char* name)
-{
-	for (const Command& candidate : kResourceCommands) {
-		if (strcmp(candidate.name, name) == 0)
-			return candidate;
-	}
-	abort();
-}
-
 // B_UNSUPPORTED from BResources means the file is of a kind that carries
 // no resources we could write.
 int failChange(const char* file, status_t status)
@@ -83,13 +74,11 @@ bool parseKey(char** argv, type_code* type, int32* id, const char** problem)
 int runResources(int argc, char** argv)
 {
 	if (argc != 1)
-		return ToolUsage(command("resources"));
+		return ToolUsage(ToolCommand("resources"));
 	const char* path = argv[0];
-	BFile file(path, B_READ_ONLY);
-	if (file.InitCheck() != B_OK)
-		return ToolFailFile(path, file.InitCheck());
+	BFile file;
 	BResources resources;
-	status_t status = resources.SetTo(&file);
+	status_t status = OpenToolResources(path, B_READ_ONLY, &file, &resources);
 	if (status != B_OK)
 		return ToolFailFile(path, status);
 
@@ -110,7 +99,7 @@ int runResources(int argc, char** argv)
 int runGet(int argc, char** argv)
 {
 	if (argc != 3)
-		return ToolUsage(command("get"));
+		return ToolUsage(ToolCommand("get"));
 	const char* path = argv[0];
 	type_code type;
 	int32 id;
@@ -118,11 +107,9 @@ int runGet(int argc, char** argv)
 	if (!parseKey(argv + 1, &type, &id, &problem))
 		return ToolFail("%s", problem);
 
-	BFile file(path, B_READ_ONLY);
-	if (file.InitCheck() != B_OK)
-		return ToolFailFile(path, file.InitCheck());
+	BFile file;
 	BResources resources;
-	status_t status = resources.SetTo(&file);
+	status_t status = OpenToolResources(path, B_READ_ONLY, &file, &resources);
 	if (status != B_OK)
 		return ToolFailFile(path, status);
 	size_t size = 0;
@@ -153,7 +140,7 @@ status_t readWholeFile(const char* path, std::vector<char>* bytes)
 
 int runPut(int argc, char** argv)
 {
-	const Command& put = command("put");
+	const Command& put = ToolCommand("put");
 	if (argc < 3)
 		return ToolUsage(put);
 	const char* path = argv[0];
@@ -191,11 +178,9 @@ int runPut(int argc, char** argv)
 		data.assign(text, text + strlen(text) + 1);
 	}
 
-	BFile file(path, B_READ_WRITE | B_CREATE_FILE);
-	if (file.InitCheck() != B_OK)
-		return ToolFailFile(path, file.InitCheck());
+	BFile file;
 	BResources resources;
-	status_t status = resources.SetTo(&file);
+	status_t status = OpenToolResources(path, B_READ_WRITE | B_CREATE_FILE, &file, &resources);
 	if (status != B_OK)
 		return ToolFailFile(path, status);
 
@@ -222,7 +207,7 @@ int runPut(int argc, char** argv)
 int runRemove(int argc, char** argv)
 {
 	if (argc != 3)
-		return ToolUsage(command("remove"));
+		return ToolUsage(ToolCommand("remove"));
 	const char* path = argv[0];
 	type_code type;
 	int32 id;
@@ -230,11 +215,9 @@ int runRemove(int argc, char** argv)
 	if (!parseKey(argv + 1, &type, &id, &problem))
 		return ToolFail("%s", problem);
 
-	BFile file(path, B_READ_WRITE);
-	if (file.InitCheck() != B_OK)
-		return ToolFailFile(path, file.InitCheck());
+	BFile file;
 	BResources resources;
-	status_t status = resources.SetTo(&file);
+	status_t status = OpenToolResources(path, B_READ_WRITE, &file, &resources);
 	if (status != B_OK)
 		return ToolFailFile(path, status);
 	status = resources.RemoveResource(type, id);
