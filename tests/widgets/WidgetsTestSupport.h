@@ -1,0 +1,63 @@
+#ifndef WIDGETS_TEST_SUPPORT_H
+#define WIDGETS_TEST_SUPPORT_H
+
+#include <AlignedText.h>
+#include <Application.h>
+#include <KitPrivate.h>
+#include <Messenger.h>
+#include <Window.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QString>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+// A plain titled window for holding fields.
+class FieldWindow : public BWindow {
+public:
+	explicit FieldWindow(BRect frame = BRect(100, 80, 450, 408), const char* title = "fields")
+		:
+		BWindow(frame, title, B_TITLED_WINDOW, B_NOT_RESIZABLE | B_NOT_ZOOMABLE)
+	{
+	}
+};
+
+// Ends a window the way its owner would and waits until it is gone.
+inline void quitWindow(BWindow* window)
+{
+	BMessenger messenger(window);
+	if (window->Lock())
+		window->Quit();
+	EXPECT_TRUE(BPrivate::RunUntil([&] { return !messenger.IsValid(); }));
+}
+
+// The Qt widget that takes a view's keys.
+inline QWidget* keysOf(const BView* view)
+{
+	return BPrivate::view_focus_widget(view);
+}
+
+// Types UTF-8 text into a widget one character at a time, as a keyboard
+// would (QTest's own helpers take Latin-1 only).
+inline void typeText(QWidget* widget, const char* utf8)
+{
+	for (char32_t code : QString::fromUtf8(utf8).toUcs4()) {
+		QString text = QString::fromUcs4(&code, 1);
+		QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+		QApplication::sendEvent(widget, &press);
+		QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, text);
+		QApplication::sendEvent(widget, &release);
+	}
+}
+
+// Every test starts and ends without a text field anywhere, so that the
+// process-wide registry holds only what the test makes.
+class WidgetsTest : public testing::Test {
+protected:
+	void SetUp() override { ASSERT_EQ(AlignedText::CountTextFields(), 0); }
+	void TearDown() override { EXPECT_FALSE(AlignedText::HasTabList()); }
+};
+
+#endif // WIDGETS_TEST_SUPPORT_H
