@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -47,13 +46,6 @@ protected:
 	BApplication* fApp = nullptr;
 	std::string fRemitto;
 };
-
-std::string bytesOf(void* data, size_t size)
-{
-	std::string bytes = data != nullptr ? std::string((const char*)data, size) : "<none>";
-	free(data);
-	return bytes;
-}
 
 std::string appResource(type_code type, int32 id)
 {
@@ -200,20 +192,7 @@ TEST_F(AppResources, ReadOnlyRemittoIsStillRead)
 			return 4;
 		return 0;
 	};
-	int result;
-	if (geteuid() != 0)
-		result = check();
-	else {
-		pid_t child = fork();
-		if (child == 0) {
-			if (setgid(65534) != 0 || setuid(65534) != 0)
-				_exit(100);
-			_exit(check());
-		}
-		int status = 0;
-		waitpid(child, &status, 0);
-		result = WIFEXITED(status) ? WEXITSTATUS(status) : 101;
-	}
+	int result = runWithoutPrivileges(check);
 	EXPECT_EQ(result, 0) << "1, 2: not read; 3, 4: written or another status";
 	EXPECT_EQ(readFile(fRemitto), before);
 }

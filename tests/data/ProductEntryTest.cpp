@@ -6,16 +6,12 @@
 
 #include <List.h>
 
+#include "DataTestSupport.h"
 #include "ProductEntry.h"
 #include "ProductIter.h"
 #include "UserEntry.h"
 
 namespace {
-
-std::string textOf(const char* text)
-{
-	return text == nullptr ? std::string("<null>") : std::string(text);
-}
 
 void fillEveryField(ProductEntry& entry)
 {

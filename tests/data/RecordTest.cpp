@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "DataTestSupport.h"
 #include "ProductEntry.h"
 #include "ProductEntryRsrc.h"
 #include "Utf8.h"
@@ -14,11 +15,6 @@ namespace {
 const char kFourByte[] = "\xF0\x9F\x98\x80";
 const char kTwoByte[] = "\xC3\xA9";
 const char kThreeByte[] = "\xE2\x82\xAC";
-
-std::string textOf(const char* text)
-{
-	return text == nullptr ? std::string("<null>") : std::string(text);
-}
 
 std::string repeat(char c, size_t count)
 {

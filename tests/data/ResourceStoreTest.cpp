@@ -1,13 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,13 +20,6 @@
 #include "ResourceFile.h"
 
 namespace {
-
-std::string bytesOf(void* data, size_t size)
-{
-	std::string bytes = data != nullptr ? std::string((const char*)data, size) : "<none>";
-	free(data);
-	return bytes;
-}
 
 std::string resourceIn(const std::string& path, type_code type, int32 id)
 {
@@ -51,23 +42,6 @@ std::vector<std::string> namesOf(BList* list)
 	for (ProductIter iter(list); iter; iter++)
 		names.push_back((const char*)iter()->name);
 	return names;
-}
-
-// Runs check where a file's permission bits count: as root, in a child
-// process that has given up its privileges. Returns check's result.
-int runWithoutPrivileges(const std::function<int()>& check)
-{
-	if (geteuid() != 0)
-		return check();
-	pid_t child = fork();
-	if (child == 0) {
-		if (setgid(65534) != 0 || setuid(65534) != 0)
-			_exit(100);
-		_exit(check());
-	}
-	int status = 0;
-	waitpid(child, &status, 0);
-	return WIFEXITED(status) ? WEXITSTATUS(status) : 101;
 }
 
 // An empty file is a resource file without resources.
