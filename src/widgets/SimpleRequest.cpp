@@ -1,8 +1,8 @@
 #include "SimpleRequest.h"
 
+#include "AlignedText.h"
 #include "EditText.h"
 
-#include "AlignedText.h"
 #include <AppDefs.h>
 #include <Button.h>
 #include <Font.h>
