@@ -79,6 +79,9 @@ SimpleRequest::SimpleRequest(BWindow* parent, const char* label, const char* def
 	background->AddChild(labelView);
 	Lock();
 	labelView->SetFont(be_plain_font, B_FONT_FAMILY_AND_STYLE);
+	// The label stands on the background's grey, not on a band of its own.
+	labelView->SetViewColor(kLightGray);
+	labelView->SetLowColor(kLightGray);
 	Unlock();
 
 	int32 limit = textLimit(result, resultSize, maxTextBytes);

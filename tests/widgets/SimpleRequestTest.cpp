@@ -146,6 +146,7 @@ TEST_F(SimpleRequestTest, LayoutOfTheDialog)
 	ASSERT_NE(label, nullptr);
 	EXPECT_EQ(label->Frame(), BRect(10, 4, 230, 21));
 	EXPECT_STREQ(label->Text(), "New product name:");
+	EXPECT_EQ(label->ViewColor(), background->ViewColor());
 
 	EditText* box = dynamic_cast<EditText*>(background->ChildAt(1));
 	ASSERT_NE(box, nullptr);
