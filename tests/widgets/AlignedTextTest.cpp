@@ -56,6 +56,24 @@ protected:
 		QTest::keyClick(keysOf(field), Qt::Key_Tab, shift ? Qt::ShiftModifier : Qt::NoModifier);
 	}
 
+	// Shift+Tab with the right shift key held, as the keyboard reports it.
+	static void tabWithRightShift(AlignedText* field)
+	{
+		QWidget* widget = keysOf(field);
+		const quint32 scanCode = 62, keysym = 0xffe2;
+		QKeyEvent press(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier, scanCode, keysym,
+			0);
+		QApplication::sendEvent(widget, &press);
+		// Not QTest::keyClick: it would press a shift key of its own first.
+		QKeyEvent tabPress(QEvent::KeyPress, Qt::Key_Backtab, Qt::ShiftModifier);
+		QApplication::sendEvent(widget, &tabPress);
+		QKeyEvent tabRelease(QEvent::KeyRelease, Qt::Key_Backtab, Qt::ShiftModifier);
+		QApplication::sendEvent(widget, &tabRelease);
+		QKeyEvent release(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier, scanCode, keysym,
+			0);
+		QApplication::sendEvent(widget, &release);
+	}
+
 	static bool wholeTextSelected(const AlignedText* field)
 	{
 		int32 start, finish;
@@ -85,25 +103,29 @@ TEST_F(AlignedTextTest, TabCyclesInsideEachWindowInCreationOrder)
 		const char* label;
 		BWindow* window;
 		AlignedText* from;
-		bool shift;
+		int shift; // 0 none, 1 left, 2 right
 		AlignedText* expected;
 	};
 	const std::vector<Step> steps = {
-		{"first window forward", first, a1, false, a2},
-		{"first window forward again", first, a2, false, a3},
-		{"wraps from the last to the first", first, a3, false, a1},
-		{"Shift+Tab wraps from the first to the last", first, a1, true, a3},
-		{"Shift+Tab steps back", first, a3, true, a2},
-		{"second window forward", second, b1, false, b2},
-		{"second window wraps", second, b2, false, b1},
-		{"second window Shift+Tab wraps", second, b1, true, b2},
+		{"first window forward", first, a1, 0, a2},
+		{"first window forward again", first, a2, 0, a3},
+		{"wraps from the last to the first", first, a3, 0, a1},
+		{"Shift+Tab wraps from the first to the last", first, a1, 1, a3},
+		{"Shift+Tab steps back", first, a3, 1, a2},
+		{"the right shift key counts too", first, a2, 2, a1},
+		{"second window forward", second, b1, 0, b2},
+		{"second window wraps", second, b2, 0, b1},
+		{"second window Shift+Tab wraps", second, b1, 1, b2},
 	};
 	for (const Step& step : steps) {
 		SCOPED_TRACE(step.label);
 		step.from->MakeFocus(true);
 		step.from->Select(1, 1);
 		std::string before = step.from->Text();
-		tab(step.from, step.shift);
+		if (step.shift == 2)
+			tabWithRightShift(step.from);
+		else
+			tab(step.from, step.shift == 1);
 		EXPECT_EQ(step.window->CurrentFocus(), step.expected);
 		EXPECT_TRUE(wholeTextSelected(step.expected));
 		EXPECT_EQ(step.from->Text(), before) << "the Tab must not be typed";
