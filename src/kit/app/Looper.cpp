@@ -88,15 +88,21 @@ std::shared_ptr<LooperState> pickReady(size_t& next)
 
 void dispatchOne(const std::shared_ptr<LooperState>& state)
 {
+	// Another thread may have quit the looper since it was picked. The lock
+	// is given back only after the queue's mutex, which unlock takes too.
 	QueuedMessage entry;
+	bool gone;
 	{
 		std::lock_guard<std::mutex> guard(state->mutex);
-		if (!state->alive || state->queue.empty()) {
-			state->unlock();
-			return;
+		gone = !state->alive || state->queue.empty();
+		if (!gone) {
+			entry = std::move(state->queue.front());
+			state->queue.pop_front();
 		}
-		entry = std::move(state->queue.front());
-		state->queue.pop_front();
+	}
+	if (gone) {
+		state->unlock();
+		return;
 	}
 	state->busy++;
 	BLooper* looper = state->looper;

@@ -242,3 +242,42 @@ TEST_F(LooperTest, MessengerToHandlerReachesIt)
 }
 
 } // namespace
+
+namespace {
+
+// Tells when it is deleted.
+class CountedLooper : public BLooper {
+public:
+	explicit CountedLooper(std::atomic<int32>* deleted) : BLooper("counted"), fDeleted(deleted) {}
+	~CountedLooper() override { (*fDeleted)++; }
+
+private:
+	std::atomic<int32>* fDeleted;
+};
+
+} // namespace
+
+// Another thread may quit a looper between the moment the GUI thread picks
+// it to serve and the moment it takes the message; the GUI thread must then
+// give the looper up and carry on.
+TEST_F(LooperTest, QuitFromAnotherThreadWhileMessagesAreServed)
+{
+	const int32 kRounds = 300;
+	std::atomic<int32> deleted{0};
+	for (int32 round = 0; round < kRounds; round++) {
+		CountedLooper* looper = new CountedLooper(&deleted);
+		looper->Run();
+		BMessenger messenger(looper);
+		std::atomic<bool> quit{false};
+		std::thread poster([&] {
+			for (int32 i = 0; i < 50 + round % 50; i++)
+				messenger.SendMessage('ping');
+			looper->Lock();
+			looper->Quit();
+			quit = true;
+		});
+		ASSERT_TRUE(BPrivate::RunUntil([&] { return quit && deleted == round + 1; }));
+		poster.join();
+	}
+	EXPECT_EQ(deleted, kRounds);
+}
