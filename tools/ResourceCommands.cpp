@@ -6,6 +6,7 @@
 #include <File.h>
 #include <Resources.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

@@ -339,8 +339,14 @@ void BView::ViewStateChanged()
 
 void BView::AddChild(BView* child, BView* before)
 {
-	if (child == nullptr || child == this)
+	if (child == nullptr)
 		return;
+	// A view cannot hold itself or one of its ancestors: the tree would
+	// become a loop.
+	for (BView* ancestor = this; ancestor != nullptr; ancestor = ancestor->fParent) {
+		if (ancestor == child)
+			return;
+	}
 	child->RemoveSelf();
 	auto position = std::find(fChildren.begin(), fChildren.end(), before);
 	fChildren.insert(position, child);

@@ -62,7 +62,8 @@ public:
 	}
 
 	// Adds child at the end (before `before`, when that is a child). The
-	// view takes ownership. A child that is already in a tree is moved.
+	// view takes ownership. A child that is already in a tree is moved. The
+	// view itself or one of its ancestors is refused (nothing changes).
 	void AddChild(BView* child, BView* before = nullptr);
 	// Takes child out (the caller owns it again); false when it is not a
 	// child of this view.

@@ -102,6 +102,28 @@ TEST(ViewTest, FindViewSearchesTheWholeTreeByName)
 	quitWindow(window);
 }
 
+TEST(ViewTest, AViewCannotHoldItselfOrAnAncestor)
+{
+	RecordingWindow* window = new RecordingWindow;
+	BView* top = new BView(window->Bounds(), "top", B_FOLLOW_ALL, B_WILL_DRAW);
+	BView* middle = new BView(BRect(5, 5, 100, 100), "middle", B_FOLLOW_NONE, 0);
+	BView* leaf = new BView(BRect(5, 5, 50, 20), "leaf", B_FOLLOW_NONE, 0);
+	window->AddChild(top);
+	top->AddChild(middle);
+	middle->AddChild(leaf);
+
+	leaf->AddChild(leaf);
+	leaf->AddChild(top);
+	leaf->AddChild(middle);
+	EXPECT_EQ(leaf->CountChildren(), 0);
+	EXPECT_EQ(top->Parent(), nullptr);
+	EXPECT_EQ(middle->Parent(), top);
+	EXPECT_EQ(leaf->Parent(), middle);
+	EXPECT_EQ(window->FindView("missing"), nullptr); // the search ends
+	EXPECT_EQ(window->FindView("leaf"), leaf);
+	quitWindow(window);
+}
+
 TEST(ViewTest, IsHiddenFollowsAncestorsAndTheWindow)
 {
 	RecordingWindow* window = new RecordingWindow;
