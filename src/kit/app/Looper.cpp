@@ -270,7 +270,9 @@ void call_in_looper(BLooper* looper, BHandler* handler, std::function<void()> ca
 		call();
 		return;
 	}
-	const std::shared_ptr<LooperState>& state = looper->State();
+	// A copy: the call may quit the looper, whose object (and member) is
+	// deleted once the call returns.
+	std::shared_ptr<LooperState> state = looper->State();
 	if (is_gui_thread() && state->busy == 0 && state->tryLockIdle()) {
 		state->busy++;
 		call();
