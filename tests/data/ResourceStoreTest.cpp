@@ -141,7 +141,7 @@ TEST_F(ResourceStore, SavedListReadsBack)
 	EXPECT_EQ(namesOf(back), (std::vector<std::string>{"First", "Second", "Third"}));
 
 	// Saving a shorter list replaces the whole resource.
-	back->RemoveItem((int32)0);
+	delete (ProductEntry*)back->RemoveItem((int32)0);
 	ASSERT_EQ(ProductEntry::SaveResourceListIn(fPath.c_str(), back), B_OK);
 	ProductEntry::DeleteList(back);
 	back = ProductEntry::GetResourceListIn(fPath.c_str());
