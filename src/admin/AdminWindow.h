@@ -1,0 +1,66 @@
+#ifndef ADMIN_WINDOW_H
+#define ADMIN_WINDOW_H
+
+#include <Messenger.h>
+#include <Window.h>
+
+class BMenuBar;
+class ResizeText;
+class Str;
+
+// Posted, without fields, by the window that opened the administration
+// window when it is about to go; the administration window then forgets
+// it. The administration window posts the same code to its parent when it
+// closes itself.
+inline constexpr uint32 kMsgAdminWindowGone = 'awgn';
+
+// Edits the twelve administrative texts of the Remitto file, one at a time,
+// chosen from its "Text" menu. The text on show is stored whenever another
+// is chosen and when the window closes; nothing is reported when the
+// Remitto file cannot be read or written.
+class AdminWindow : public BWindow {
+public:
+	// Builds the window beside parent (which may be null) with text 0 on
+	// show; the caller shows it. The window deletes itself when it quits.
+	explicit AdminWindow(BWindow* parent);
+
+	virtual void MessageReceived(BMessage* message);
+	// Stores the text on show and tells the parent, unless it has gone;
+	// always true.
+	virtual bool QuitRequested();
+
+	// Loads text index (0 to 11) into the view, text 0 in its shown form;
+	// any other index keeps what is shown. Either way the caret goes to
+	// the start.
+	void SetupText(int32 index);
+	// Stores the view's text as text index (0 to 11), text 0 in its stored
+	// form; any other index stores nothing.
+	void SaveText(int32 index);
+	// Loads resource id of the administrative texts into the view as it
+	// is; a missing resource shows empty.
+	void FindText(int32 id);
+	// Stores text and its NUL as resource id of the administrative texts.
+	void ReplaceText(int32 id, Str& text);
+
+	// Beside parent's frame: as high, 120 wider, 20 right of and 20 below
+	// it.
+	static BRect findWindowLocation(BWindow* parent);
+	// Position of the marked item of the Text menu, -1 when none is.
+	int32 findChecked();
+	// Marks or unmarks the Text menu's item at index; no item, no change.
+	void markContentsMenu(int32 index, bool marked);
+
+private:
+	void chooseText(BMessage* message);
+	void parentGone();
+
+	// The opening window until it announces its end; posts go through
+	// _parent_messenger, which stays harmless should it be gone sooner.
+	BWindow* _parent;
+	BMenuBar* _menu_bar;
+	ResizeText* _text_view;
+	int32 _current;
+	BMessenger _parent_messenger;
+};
+
+#endif // ADMIN_WINDOW_H
