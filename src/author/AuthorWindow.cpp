@@ -1,0 +1,822 @@
+#include "AuthorWindow.h"
+
+#include <Alert.h>
+#include <AppDefs.h>
+#include <Beep.h>
+#include <Box.h>
+#include <Button.h>
+#include <CheckBox.h>
+#include <Directory.h>
+#include <File.h>
+#include <FilePanel.h>
+#include <List.h>
+#include <MenuBar.h>
+#include <MenuItem.h>
+#include <Message.h>
+#include <Messenger.h>
+#include <Path.h>
+#include <PopUpMenu.h>
+#include <TextView.h>
+
+#include <AdminWindow.h>
+#include <DigitText.h>
+#include <EditText.h>
+#include <GrayLabel.h>
+#include <PelcorDefs.h>
+#include <ProductEntry.h>
+#include <SimpleRequest.h>
+#include <UserEntry.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+const uint32 kMsgAddProduct = 'addp';
+const uint32 kMsgDeleteProduct = 'delp';
+const uint32 kMsgRenameProduct = 'renp';
+const uint32 kMsgMenuChoice = 'menu';
+const uint32 kMsgShowProduct = 'prod';
+const uint32 kMsgAnyResponse = 'resp';
+const uint32 kMsgEmailResponse = 'reml';
+const uint32 kMsgPostalResponse = 'reps';
+const uint32 kMsgCodeRequired = 'rcrq';
+const uint32 kMsgExport = 'expt';
+const uint32 kMsgImport = 'impt';
+const uint32 kMsgAdmin = 'admn';
+const uint32 kMsgWindowGone = 'awgn';
+
+const rgb_color kGrey = {238, 238, 238, 0};
+
+// What the stored record keeps of each text, less its NUL.
+const int32 kMaxNameBytes = 31;
+const int32 kMaxAuthorBytes = 31;
+const int32 kMaxCommentBytes = 31;
+const int32 kMaxSingleBytes = 63;
+const int32 kMaxCodeBytes = 4;
+const size_t kNameBufferSize = 128;
+
+const char kNewProductPrompt[] = "New product name:";
+const char kNewProductName[] = "Cool App";
+const char kImportedName[] = "Imported Entry";
+const char kExportName[] = "Exported Product Entry";
+
+const char kDefaultAuthorQuestion[]
+	= "The Author entry looks like the default string which is entered when you click the "
+	  "Add button. Click Continue if that's okay, or click Stop if you want to change it.";
+const char kDefaultCommentQuestion[]
+	= "The Comment entry looks like the default string which is entered when you click the "
+	  "Add button. Click Continue if that's okay, or click Stop if you want to change it.";
+const char kBadRangeNotice[]
+	= "You should check your entry for the single user license. It appears you wanted to "
+	  "enter a range for a price, but I wasn't able to figure it out. It should have the "
+	  "form \"x-y/z\" where x is the low end of the range, y is the high end, and z is the "
+	  "price for the product when the quantity selected is between those two.";
+const char kOverlapNotice[]
+	= "One of your single user license ranges overlaps with another. This may cause "
+	  "unexpected results when the user is selecting single user licenses.";
+const char kZeroUserPriceQuestion[]
+	= "Do you really want to enter zero for the single user license price?";
+const char kZeroSinglePriceQuestion[]
+	= "Do you really want to enter zero for the single license price?";
+const char kZeroSitePriceQuestion[]
+	= "Do you really want to enter zero for the site license price?";
+const char kZeroWorldPriceQuestion[]
+	= "Do you really want to enter zero for the world license price?";
+const char kShortCodeQuestion[]
+	= "Every product should have a code registered with Pelcor which is at least two "
+	  "characters long. Do you really want to enter an empty string?";
+const char kNoDirectoryAlert[]
+	= "Oops, couldn't find the directory where you requested the file be saved. Please try "
+	  "again with a different directory.";
+const char kNoFileAlert[]
+	= "Oops, couldn't open the file you requested. Please try again with a different "
+	  "directory or name.";
+
+// Beeps, then asks with the warning icon; the index of the button pressed.
+int32 ask(const char* text, const char* button0, const char* button1 = nullptr)
+{
+	BAlert* alert
+		= new BAlert("", text, button0, button1, nullptr, B_WIDTH_AS_USUAL, B_WARNING_ALERT);
+	beep();
+	return alert->Go();
+}
+
+void tellFailure(const char* text)
+{
+	BAlert* alert = new BAlert("", text, "OK", nullptr, nullptr, B_WIDTH_AS_USUAL, B_STOP_ALERT);
+	beep();
+	alert->Go();
+}
+
+// strtol's reading of text, held to the signed 32-bit range.
+int32 numberOf(const char* text)
+{
+	long value = strtol(text != nullptr ? text : "", nullptr, 10);
+	if (value > INT32_MAX)
+		return INT32_MAX;
+	if (value < INT32_MIN)
+		return INT32_MIN;
+	return (int32)value;
+}
+
+void deleteRanges(BList* ranges)
+{
+	if (ranges == nullptr)
+		return;
+	for (int32 i = 0; i < ranges->CountItems(); i++)
+		delete static_cast<UserEntry*>(ranges->ItemAt(i));
+	delete ranges;
+}
+
+} // namespace
+
+AuthorWindow::AuthorWindow(BLooper* owner, BList* products)
+	:
+	BWindow(findWindowLocation(), "Author Customization", B_TITLED_WINDOW,
+		B_NOT_RESIZABLE | B_NOT_CLOSABLE | B_NOT_ZOOMABLE),
+	_app_list(products),
+	_working_list(nullptr),
+	_owner(owner),
+	_ok_button(nullptr),
+	_delete_button(nullptr),
+	_menu_bar(nullptr),
+	_product_menu(nullptr),
+	_any_response_box(nullptr),
+	_email_response_box(nullptr),
+	_postal_response_box(nullptr),
+	_registration_code_box(nullptr),
+	_required_keyword_box(nullptr),
+	_admin_window(nullptr),
+	_export_panel(nullptr),
+	_import_panel(nullptr),
+	_export_messenger(nullptr),
+	_import_messenger(nullptr),
+	_current(0)
+{
+	_working_list = new BList(20);
+	copyList(_app_list, _working_list);
+
+	BRect bounds = Bounds();
+	BView* background = new BView(bounds, "", B_FOLLOW_NONE, B_WILL_DRAW);
+	AddChild(background);
+	if (Lock()) {
+		background->SetViewColor(kGrey);
+		Unlock();
+	}
+
+	BRect inset = bounds;
+	inset.InsetBy(10, 10);
+	BRect productFrame = inset;
+	productFrame.bottom = productFrame.top + 45;
+	BBox* productBox = new BBox(productFrame);
+	productBox->SetLabel("Product Entry");
+	background->AddChild(productBox);
+
+	BRect detailsFrame = inset;
+	detailsFrame.top = productFrame.bottom + 10;
+	detailsFrame.bottom = bounds.bottom - 44;
+	BBox* detailsBox = new BBox(detailsFrame);
+	detailsBox->SetLabel("Entry Details");
+	background->AddChild(detailsBox);
+	if (Lock()) {
+		productBox->SetViewColor(kGrey);
+		productBox->SetLowColor(kGrey);
+		detailsBox->SetViewColor(kGrey);
+		detailsBox->SetLowColor(kGrey);
+		Unlock();
+	}
+
+	BRect barFrame(0, 0, 130, 18);
+	barFrame.OffsetBy(14, 16);
+	_menu_bar = new BMenuBar(barFrame, "", B_FOLLOW_NONE, B_ITEMS_IN_COLUMN, false);
+	_product_menu = new BPopUpMenu("(None)", true, true, B_ITEMS_IN_COLUMN);
+	for (int32 i = 0; i < _working_list->CountItems(); i++) {
+		ProductEntry* entry = static_cast<ProductEntry*>(_working_list->ItemAt(i));
+		_product_menu->AddItem(new BMenuItem(entry->name, new BMessage(kMsgMenuChoice)));
+	}
+	_menu_bar->AddItem(_product_menu);
+	if (_product_menu->CountItems() > 0)
+		_product_menu->ItemAt(0)->SetMarked(true);
+	productBox->AddChild(_menu_bar);
+
+	BRect buttonFrame(0, 0, 50, 22);
+	buttonFrame.OffsetBy(210, 12);
+	productBox->AddChild(new BButton(buttonFrame, "", "Add", new BMessage(kMsgAddProduct)));
+	buttonFrame.OffsetBy(54, 0);
+	_delete_button = new BButton(buttonFrame, "", "Delete", new BMessage(kMsgDeleteProduct));
+	productBox->AddChild(_delete_button);
+	buttonFrame.OffsetBy(-108, 0);
+	productBox->AddChild(new BButton(buttonFrame, "", "Rename", new BMessage(kMsgRenameProduct)));
+
+	const char* labels[] = {"Author:", "Comment:", "Single User:", "Site:", "World:", "Code:"};
+	BRect labelFrame(0, 0, 54, 14);
+	labelFrame.OffsetBy(10, 18);
+	BRect firstLabel = labelFrame;
+	for (int32 i = 0; i < 6; i++) {
+		if (i > 0)
+			labelFrame.OffsetBy(0, 22);
+		detailsBox->AddChild(new GrayLabel(labelFrame, "", labels[i]));
+	}
+
+	BRect boxFrame = labelFrame;
+	boxFrame.right += 50;
+	boxFrame.OffsetBy(4, 28);
+	struct {
+		const char* label;
+		uint32 what;
+		BCheckBox** member;
+	} boxes[] = {
+		{"Any Response", kMsgAnyResponse, &_any_response_box},
+		{"E-Mail Response", kMsgEmailResponse, &_email_response_box},
+		{"Postal Response", kMsgPostalResponse, &_postal_response_box},
+		{"Registration Code", kMsgCodeRequired, &_registration_code_box},
+		{"Required Keyword", kMsgCodeRequired, &_required_keyword_box},
+	};
+	BRect rightColumn = boxFrame;
+	rightColumn.right += 10;
+	rightColumn.OffsetBy(130, 0);
+	for (int32 i = 0; i < 5; i++) {
+		BRect frame = i < 3 ? boxFrame.OffsetByCopy(0, 18 * i)
+							: rightColumn.OffsetByCopy(0, 18 * (i - 3));
+		BCheckBox* box
+			= new BCheckBox(frame, "", boxes[i].label, new BMessage(boxes[i].what));
+		box->SetViewColor(kGrey);
+		detailsBox->AddChild(box);
+		*boxes[i].member = box;
+	}
+
+	BRect fieldFrame = firstLabel;
+	fieldFrame.OffsetBy(60, -2);
+	fieldFrame.right += 200;
+	fieldFrame.bottom += 5;
+	struct {
+		const char* name;
+		bool digits;
+		int32 maxBytes;
+	} fields[] = {
+		{"author", false, kMaxAuthorBytes},
+		{"comment", false, kMaxCommentBytes},
+		{"single", false, kMaxSingleBytes},
+		{"site", true, -1},
+		{"world", true, -1},
+		{"code", false, kMaxCodeBytes},
+	};
+	for (int32 i = 0; i < 6; i++) {
+		if (i > 0)
+			fieldFrame.OffsetBy(0, 22);
+		if (i == 2)
+			fieldFrame.right = fieldFrame.left + 60;
+		EditText* text = fields[i].digits
+			? new DigitText(fieldFrame, fields[i].name, "")
+			: new EditText(fieldFrame, fields[i].name, "", false);
+		text->SetMaxBytes(fields[i].maxBytes);
+		detailsBox->AddChild(text);
+	}
+
+	BRect okFrame = inset;
+	okFrame.top = okFrame.bottom - 22;
+	okFrame.left = okFrame.right - 50;
+	_ok_button = new BButton(okFrame, "ok", "OK", new BMessage(B_QUIT_REQUESTED));
+	background->AddChild(_ok_button);
+	if (Lock()) {
+		SetDefaultButton(_ok_button);
+		Unlock();
+	}
+	BRect frame = okFrame;
+	frame.OffsetBy(-60, 0);
+	background->AddChild(new BButton(frame, "cancel", "Cancel", new BMessage(B_QUIT_REQUESTED)));
+	frame.OffsetBy(-80, 0);
+	background->AddChild(new BButton(frame, "import", "Import", new BMessage(kMsgImport)));
+	frame.OffsetBy(-60, 0);
+	background->AddChild(new BButton(frame, "export", "Export", new BMessage(kMsgExport)));
+	frame.left = bounds.left + 10;
+	frame.right = frame.left + 50;
+	background->AddChild(new BButton(frame, "cash", "Admin...", new BMessage(kMsgAdmin)));
+
+	PostMessage(kMsgShowProduct);
+}
+
+AuthorWindow::~AuthorWindow()
+{
+}
+
+BRect AuthorWindow::findWindowLocation()
+{
+	BRect frame(0, 0, 350, 328);
+	frame.OffsetBy(100, 80);
+	return frame;
+}
+
+void AuthorWindow::MessageReceived(BMessage* message)
+{
+	switch (message->what) {
+		case kMsgAddProduct:
+			addProduct();
+			break;
+		case kMsgDeleteProduct:
+			deleteProduct();
+			break;
+		case kMsgRenameProduct:
+			renameProduct();
+			break;
+		case kMsgMenuChoice:
+			switchProduct();
+			break;
+		case kMsgShowProduct:
+			showMarkedProduct();
+			break;
+		case kMsgAnyResponse:
+			anyResponseChanged();
+			break;
+		case kMsgExport:
+			exportRequested();
+			break;
+		case kMsgImport:
+			importRequested();
+			break;
+		case kMsgAdmin:
+			openAdminWindow();
+			break;
+		case kMsgWindowGone:
+			adminWindowGone();
+			break;
+		case B_SAVE_REQUESTED:
+			saveRequested(message);
+			break;
+		case B_REFS_RECEIVED:
+			RefsReceived(message);
+			break;
+		default:
+			BWindow::MessageReceived(message);
+			break;
+	}
+}
+
+void AuthorWindow::addProduct()
+{
+	if (_working_list->CountItems() > 0 && !ValidateDetails())
+		return;
+	char name[kNameBufferSize];
+	SimpleRequest* request = new SimpleRequest(
+		this, kNewProductPrompt, kNewProductName, name, sizeof(name), kMaxNameBytes);
+	if (request->Go())
+		AddItem(name);
+}
+
+void AuthorWindow::deleteProduct()
+{
+	if (ValidateDetails())
+		DeleteItem(_product_menu->FindMarkedIndex());
+}
+
+void AuthorWindow::renameProduct()
+{
+	BMenuItem* item = _product_menu->FindMarked();
+	if (item == nullptr)
+		return;
+	char name[kNameBufferSize];
+	SimpleRequest* request = new SimpleRequest(
+		this, kNewProductPrompt, item->Label(), name, sizeof(name), kMaxNameBytes);
+	if (request->Go())
+		RenameItem(item, name);
+}
+
+// The menu has marked the chosen item already. When the form cannot be
+// committed into the entry it was loaded from, the previous item is marked
+// again, so that menu, form and _current keep naming the same product and
+// no later commit writes this form into the chosen one.
+void AuthorWindow::switchProduct()
+{
+	if (_current >= _product_menu->CountItems())
+		return;
+	if (CommitChanges(_current))
+		PostMessage(kMsgShowProduct);
+	else if (BMenuItem* previous = _product_menu->ItemAt(_current))
+		previous->SetMarked(true);
+}
+
+void AuthorWindow::showMarkedProduct()
+{
+	int32 marked = _product_menu->FindMarkedIndex();
+	if (marked < 0) {
+		ClearDetails();
+		return;
+	}
+	SelectProduct(marked);
+	_delete_button->SetEnabled(_product_menu->CountItems() != 1);
+}
+
+void AuthorWindow::anyResponseChanged()
+{
+	if (_any_response_box->Value() != B_CONTROL_OFF) {
+		_email_response_box->SetEnabled(false);
+		_postal_response_box->SetEnabled(false);
+		_email_response_box->SetValue(B_CONTROL_OFF);
+		_postal_response_box->SetValue(B_CONTROL_OFF);
+	} else {
+		_email_response_box->SetEnabled(true);
+		_postal_response_box->SetEnabled(true);
+	}
+}
+
+void AuthorWindow::exportRequested()
+{
+	if (CommitChanges())
+		exportEntry();
+}
+
+void AuthorWindow::importRequested()
+{
+	if (CommitChanges())
+		importEntry();
+}
+
+void AuthorWindow::openAdminWindow()
+{
+	if (_admin_window != nullptr) {
+		_admin_window->Activate();
+		return;
+	}
+	_admin_window = new AdminWindow(this);
+	_admin_window->Show();
+}
+
+void AuthorWindow::adminWindowGone()
+{
+	_admin_window = nullptr;
+}
+
+void AuthorWindow::saveRequested(BMessage* message)
+{
+	entry_ref directory;
+	const char* name = nullptr;
+	if (message->FindRef("directory", &directory) != B_OK
+		|| message->FindString("name", &name) != B_OK) {
+		beep();
+		return;
+	}
+	SaveRequested(directory, name);
+}
+
+void AuthorWindow::AddItem(const char* name)
+{
+	BMenuItem* item = new BMenuItem(name, new BMessage(kMsgMenuChoice));
+	_product_menu->AddItem(item);
+	item->SetMarked(true);
+	ProductEntry* entry = new ProductEntry;
+	entry->name = name;
+	_working_list->AddItem(entry);
+	PostMessage(kMsgShowProduct);
+}
+
+void AuthorWindow::DeleteItem(long index)
+{
+	int32 count = _product_menu->CountItems();
+	if (index < 0 || index >= count)
+		return;
+	delete _product_menu->RemoveItem((int32)index);
+	delete static_cast<ProductEntry*>(_working_list->RemoveItem((int32)index));
+	int32 remaining = _product_menu->CountItems();
+	if (remaining > 0) {
+		int32 next = index < remaining ? (int32)index : remaining - 1;
+		_product_menu->ItemAt(next)->SetMarked(true);
+	}
+	PostMessage(kMsgShowProduct);
+}
+
+void AuthorWindow::RenameItem(BMenuItem* item, const char* name)
+{
+	int32 index = _product_menu->IndexOf(item);
+	if (index < 0)
+		return;
+	item->SetLabel(name);
+	item->SetMarked(true);
+	if (ProductEntry* entry = static_cast<ProductEntry*>(_working_list->ItemAt(index)))
+		entry->name = name;
+}
+
+void AuthorWindow::SelectProduct(long index)
+{
+	ProductEntry* entry = static_cast<ProductEntry*>(_working_list->ItemAt((int32)index));
+	if (entry == nullptr)
+		return;
+	_current = (int32)index;
+	ToDetails(entry);
+}
+
+bool AuthorWindow::CommitChanges()
+{
+	int32 marked = _product_menu->FindMarkedIndex();
+	if (marked < 0)
+		return true;
+	return CommitChanges(marked);
+}
+
+bool AuthorWindow::CommitChanges(long index)
+{
+	if (!ValidateDetails())
+		return false;
+	if (ProductEntry* entry = static_cast<ProductEntry*>(_working_list->ItemAt((int32)index)))
+		FromDetails(entry);
+	return true;
+}
+
+void AuthorWindow::copyList(BList* from, BList* to)
+{
+	if (from == nullptr || to == nullptr)
+		return;
+	for (int32 i = 0; i < from->CountItems(); i++)
+		to->AddItem(new ProductEntry(*static_cast<ProductEntry*>(from->ItemAt(i))));
+}
+
+bool AuthorWindow::QuitRequested()
+{
+	BMessage* message = CurrentMessage();
+	void* source = nullptr;
+	bool confirmed = message != nullptr && message->FindPointer("source", &source) == B_OK
+		&& source == static_cast<BView*>(_ok_button);
+
+	if (confirmed) {
+		if (!CommitChanges())
+			return false;
+		if (_app_list != nullptr) {
+			for (int32 i = 0; i < _app_list->CountItems(); i++)
+				delete static_cast<ProductEntry*>(_app_list->ItemAt(i));
+			_app_list->MakeEmpty();
+			copyList(_working_list, _app_list);
+		}
+	}
+
+	ProductEntry::DeleteList(_working_list);
+	_working_list = nullptr;
+
+	BMessage gone(kMsgWindowGone);
+	gone.AddBool(kAuthorWindowList, confirmed);
+	if (_owner != nullptr)
+		_owner->PostMessage(&gone);
+	if (_admin_window != nullptr)
+		_admin_window->PostMessage(kMsgWindowGone);
+
+	delete _export_panel;
+	_export_panel = nullptr;
+	delete _export_messenger;
+	_export_messenger = nullptr;
+	delete _import_panel;
+	_import_panel = nullptr;
+	delete _import_messenger;
+	_import_messenger = nullptr;
+
+	if (_owner != nullptr)
+		_owner->PostMessage(B_QUIT_REQUESTED);
+	return true;
+}
+
+// #pragma mark - the details form
+
+BTextView* AuthorWindow::field(const char* name) const
+{
+	return dynamic_cast<BTextView*>(FindView(name));
+}
+
+int32 AuthorWindow::readNumber(const char* name) const
+{
+	BTextView* text = field(name);
+	return numberOf(text != nullptr ? text->Text() : "");
+}
+
+void AuthorWindow::ToDetails(ProductEntry* entry)
+{
+	if (entry == nullptr || !Lock())
+		return;
+
+	BTextView* author = field("author");
+	author->SetText(entry->author);
+	author->MakeFocus(true);
+	author->SelectAll();
+	field("comment")->SetText(entry->comment);
+
+	if (entry->userPrice != 0) {
+		char number[16];
+		snprintf(number, sizeof(number), "%ld", (long)entry->userPrice);
+		field("single")->SetText(number);
+	} else
+		field("single")->SetText(entry->userExtension != nullptr ? entry->userExtension : "");
+
+	char number[16];
+	snprintf(number, sizeof(number), "%ld", (long)entry->sitePrice);
+	field("site")->SetText(number);
+	snprintf(number, sizeof(number), "%ld", (long)entry->worldPrice);
+	field("world")->SetText(number);
+	field("code")->SetText(entry->productCode);
+
+	_any_response_box->SetValue(entry->responseRequired);
+	PostMessage(kMsgAnyResponse);
+	_email_response_box->SetValue(entry->emailRequired);
+	_postal_response_box->SetValue(entry->postalRequired);
+	_registration_code_box->SetValue(entry->codeRequired);
+	_required_keyword_box->SetValue(entry->keywordRequired);
+
+	Unlock();
+}
+
+void AuthorWindow::FromDetails(ProductEntry* entry)
+{
+	entry->author = field("author")->Text();
+	entry->comment = field("comment")->Text();
+
+	const char* single = field("single")->Text();
+	if (strpbrk(single, kUserEntryDelimiters) != nullptr) {
+		entry->userPrice = 0;
+		entry->userExtension = single;
+	} else {
+		entry->userPrice = numberOf(single);
+		entry->userExtension = "";
+	}
+
+	entry->sitePrice = readNumber("site");
+	entry->worldPrice = readNumber("world");
+
+	char code[kMaxCodeBytes + 1];
+	snprintf(code, sizeof(code), "%s", field("code")->Text());
+	entry->productCode = code;
+
+	entry->responseRequired = _any_response_box->Value() != B_CONTROL_OFF ? 1 : 0;
+	entry->emailRequired = _email_response_box->Value() != B_CONTROL_OFF ? 1 : 0;
+	entry->postalRequired = _postal_response_box->Value() != B_CONTROL_OFF ? 1 : 0;
+	entry->codeRequired = _registration_code_box->Value() != B_CONTROL_OFF ? 1 : 0;
+	entry->keywordRequired = _required_keyword_box->Value() != B_CONTROL_OFF ? 1 : 0;
+}
+
+void AuthorWindow::ClearDetails()
+{
+	const char* names[] = {"author", "comment", "single", "site", "world", "code"};
+	for (const char* name : names)
+		field(name)->SetText("");
+	_any_response_box->SetValue(B_CONTROL_OFF);
+	_email_response_box->SetValue(B_CONTROL_OFF);
+	_postal_response_box->SetValue(B_CONTROL_OFF);
+	_registration_code_box->SetValue(B_CONTROL_OFF);
+	_required_keyword_box->SetValue(B_CONTROL_OFF);
+}
+
+bool AuthorWindow::ValidateDetails()
+{
+	if (!checkDefaults())
+		return false;
+
+	const char* single = field("single")->Text();
+	if (strpbrk(single, kUserEntryDelimiters) != nullptr) {
+		BList* ranges = ProductEntry::MakeUserEntryList(Str(single));
+		if (ranges == nullptr || ranges->CountItems() == 0)
+			ask(kBadRangeNotice, "OK");
+		bool separate = ranges == nullptr || checkOverlap(ranges);
+		deleteRanges(ranges);
+		if (!separate)
+			return false;
+	} else if (numberOf(single) == 0 && ask(kZeroUserPriceQuestion, "Yes", "No") == 1)
+		return false;
+
+	if (!checkZeros())
+		return false;
+
+	if (strlen(field("code")->Text()) >= 2)
+		return true;
+	return ask(kShortCodeQuestion, "OK", "No") != 1;
+}
+
+bool AuthorWindow::checkDefaults()
+{
+	if (strcmp(field("author")->Text(), kDefaultAuthor) == 0
+		&& ask(kDefaultAuthorQuestion, "Continue", "Stop") == 1)
+		return false;
+	if (strcmp(field("comment")->Text(), kDefaultComment) == 0
+		&& ask(kDefaultCommentQuestion, "Continue", "Stop") == 1)
+		return false;
+	return true;
+}
+
+bool AuthorWindow::checkZeros()
+{
+	struct {
+		const char* name;
+		const char* question;
+	} prices[] = {
+		{"single", kZeroSinglePriceQuestion},
+		{"site", kZeroSitePriceQuestion},
+		{"world", kZeroWorldPriceQuestion},
+	};
+	for (const auto& price : prices) {
+		if (readNumber(price.name) == 0 && ask(price.question, "Yes", "No") == 1)
+			return false;
+	}
+	return true;
+}
+
+bool AuthorWindow::checkOverlap(BList* ranges)
+{
+	int32 count = ranges != nullptr ? ranges->CountItems() : 0;
+	for (int32 i = 0; i < count; i++) {
+		const UserEntry* a = static_cast<const UserEntry*>(ranges->ItemAt(i));
+		for (int32 j = 0; j < count; j++) {
+			if (i == j)
+				continue;
+			const UserEntry* b = static_cast<const UserEntry*>(ranges->ItemAt(j));
+			bool lowInside = b->low <= a->low && a->low <= b->high;
+			bool highInside = b->low <= a->high && a->high <= b->high;
+			if (lowInside || highInside) {
+				ask(kOverlapNotice, "OK");
+				return false;
+			}
+		}
+	}
+	return true;
+}
+
+// #pragma mark - export and import
+
+void AuthorWindow::exportEntry()
+{
+	// With no product there is nothing to write; the panel would only lead
+	// to an empty choice.
+	if (_working_list->ItemAt(_current) == nullptr) {
+		beep();
+		return;
+	}
+	if (_export_panel == nullptr) {
+		_export_messenger = new BMessenger(this);
+		_export_panel = new BFilePanel(B_SAVE_PANEL, _export_messenger, nullptr, 0, true, nullptr,
+			nullptr, false, true);
+		_export_panel->SetSaveText(kExportName);
+	}
+	_export_panel->Show();
+}
+
+void AuthorWindow::importEntry()
+{
+	if (_import_panel == nullptr) {
+		_import_messenger = new BMessenger(this);
+		_import_panel = new BFilePanel(B_OPEN_PANEL, _import_messenger, nullptr, 0, true, nullptr,
+			nullptr, false, true);
+	}
+	_import_panel->Show();
+}
+
+void AuthorWindow::SaveRequested(entry_ref directory, const char* name)
+{
+	ProductEntry* entry = _working_list != nullptr
+		? static_cast<ProductEntry*>(_working_list->ItemAt(_current))
+		: nullptr;
+	if (entry == nullptr || name == nullptr) {
+		beep();
+		return;
+	}
+
+	BDirectory folder(&directory);
+	if (folder.InitCheck() != B_OK) {
+		tellFailure(kNoDirectoryAlert);
+		return;
+	}
+	BFile file(&folder, name, B_WRITE_ONLY | B_CREATE_FILE | B_ERASE_FILE);
+	if (file.InitCheck() != B_OK) {
+		tellFailure(kNoFileAlert);
+		return;
+	}
+	entry->Export(file);
+}
+
+void AuthorWindow::RefsReceived(BMessage* message)
+{
+	if (!Lock())
+		return;
+
+	entry_ref ref;
+	BEntry file;
+	BPath path;
+	if (message == nullptr || message->FindRef("refs", &ref) != B_OK
+		|| file.SetTo(&ref, false) != B_OK || file.GetPath(&path) != B_OK) {
+		beep();
+		Unlock();
+		return;
+	}
+
+	AddItem(kImportedName);
+	int32 last = _product_menu->CountItems() - 1;
+	SelectProduct(last);
+	ProductEntry* entry = static_cast<ProductEntry*>(_working_list->ItemAt(_current));
+	if (entry->Import(path.Path()) != B_OK) {
+		beep();
+		DeleteItem(_product_menu->CountItems() - 1);
+	} else
+		ToDetails(entry);
+
+	Unlock();
+}
+
+void AuthorWindow::OpenFile(BMessage* refsMessage)
+{
+	if (CommitChanges())
+		RefsReceived(refsMessage);
+}

@@ -1,0 +1,110 @@
+#ifndef AUTHOR_WINDOW_H
+#define AUTHOR_WINDOW_H
+
+#include <Entry.h>
+#include <Window.h>
+
+class AdminWindow;
+class BButton;
+class BCheckBox;
+class BFilePanel;
+class BList;
+class BMenuBar;
+class BMenuItem;
+class BMessenger;
+class BPopUpMenu;
+class BTextView;
+class ProductEntry;
+
+// The main window: a product menu over a working copy of the application's
+// product list, a form with the marked product's details, and the commands
+// that add, delete, rename, export and import products. OK hands the edited
+// list back to the owner; Cancel throws it away. Either way the window posts
+// 'awgn' (bool kAuthorWindowList: whether the owner's list now holds the
+// confirmed edits) and then B_QUIT_REQUESTED to the owner.
+class AuthorWindow : public BWindow {
+public:
+	// owner receives the closing messages. products is the owner's list of
+	// ProductEntry pointers; it stays the owner's and is only refilled on OK.
+	// The window starts hidden; the caller shows it.
+	AuthorWindow(BLooper* owner, BList* products);
+	virtual ~AuthorWindow();
+
+	virtual void MessageReceived(BMessage* message);
+	// Confirmed only for a close that comes from the OK button; a confirmed
+	// close whose form fails validation keeps the window open (false).
+	virtual bool QuitRequested();
+	// Imports the first "refs" file of message as a new product; a beep and
+	// no new product when it cannot be read. Takes the window lock itself.
+	virtual void RefsReceived(BMessage* message);
+
+	// For a file opened with the application: commits the form first and
+	// imports only when that succeeds. Call with the window locked.
+	void OpenFile(BMessage* refsMessage);
+
+	// Product list operations; menu item i belongs to working entry i.
+	void AddItem(const char* name);
+	void DeleteItem(long index);
+	void RenameItem(BMenuItem* item, const char* name);
+	void SelectProduct(long index);
+	// Validates the form and stores it into the marked entry (true when
+	// nothing is marked).
+	bool CommitChanges();
+	// Validates the form and stores it into the working entry at index.
+	bool CommitChanges(long index);
+
+	// The details form.
+	void ToDetails(ProductEntry* entry);
+	void FromDetails(ProductEntry* entry);
+	void ClearDetails();
+	bool ValidateDetails();
+	bool checkDefaults();
+	bool checkZeros();
+	// ranges holds UserEntry pointers; true when no two of them overlap.
+	bool checkOverlap(BList* ranges);
+
+	// Export and import of the current entry through the file panels.
+	void exportEntry();
+	void importEntry();
+	void SaveRequested(entry_ref directory, const char* name);
+
+	// Appends a copy of every entry of from to to.
+	static void copyList(BList* from, BList* to);
+	static BRect findWindowLocation();
+
+private:
+	void addProduct();
+	void deleteProduct();
+	void renameProduct();
+	void switchProduct();
+	void showMarkedProduct();
+	void anyResponseChanged();
+	void exportRequested();
+	void importRequested();
+	void openAdminWindow();
+	void adminWindowGone();
+	void saveRequested(BMessage* message);
+	BTextView* field(const char* name) const;
+	int32 readNumber(const char* name) const;
+
+	BList* _app_list;
+	BList* _working_list;
+	BLooper* _owner;
+	BButton* _ok_button;
+	BButton* _delete_button;
+	BMenuBar* _menu_bar;
+	BPopUpMenu* _product_menu;
+	BCheckBox* _any_response_box;
+	BCheckBox* _email_response_box;
+	BCheckBox* _postal_response_box;
+	BCheckBox* _registration_code_box;
+	BCheckBox* _required_keyword_box;
+	AdminWindow* _admin_window;
+	BFilePanel* _export_panel;
+	BFilePanel* _import_panel;
+	BMessenger* _export_messenger;
+	BMessenger* _import_messenger;
+	int32 _current;
+};
+
+#endif // AUTHOR_WINDOW_H
