@@ -44,8 +44,8 @@ public:
 	BFilePanel& operator=(const BFilePanel&) = delete;
 
 	// Shows the panel (made on first use, then reused) and raises it. Its Qt
-// dialog, a QFileDialog, carries the property "BFilePanel" (the panel's
-// address as quintptr), by which tests find it.
+	// dialog, a QFileDialog, carries the property "BFilePanel" (the panel's
+	// address as quintptr), by which tests find it.
 	void Show();
 	// Hides it; nothing is sent.
 	void Hide();
@@ -79,7 +79,8 @@ private:
 
 namespace BPrivate {
 
-// The panel most recently shown that still exists, or null.
+// The panel most recently shown; null before any, and once that panel is
+// deleted.
 BFilePanel* last_file_panel();
 // Acts as the user's confirmed choice. Save panel: path is the file to
 // save, its folder and leaf are sent. Open panel: one or more paths

@@ -171,6 +171,31 @@ TEST_F(FilePanelTest, SavePanelSendsFolderAndNameThroughTheTargetsQueue)
 	EXPECT_EQ(BPrivate::last_file_panel(), nullptr);
 }
 
+TEST_F(FilePanelTest, RefusedSaveChoicesSendNothing)
+{
+	struct Row {
+		const char* label;
+		std::string path;
+		status_t status;
+	};
+	std::vector<Row> rows = {
+		{"folder that does not exist", Path("missing/name"), B_ENTRY_NOT_FOUND},
+		{"two names", Path("a") + "\n" + Path("b"), B_BAD_VALUE},
+		{"no name", "", B_BAD_VALUE},
+	};
+	BFilePanel panel(B_SAVE_PANEL, &fTarget);
+	panel.Show();
+	for (const Row& row : rows) {
+		SCOPED_TRACE(row.label);
+		EXPECT_EQ(BPrivate::file_panel_choose(&panel, row.path.c_str()), row.status);
+		EXPECT_TRUE(panel.IsShowing());
+	}
+	BMessenger(fLooper).SendMessage('mark');
+	ASSERT_TRUE(WaitForMessages(1));
+	ASSERT_EQ(fLooper->received.size(), 1u);
+	EXPECT_EQ(fLooper->received[0].what, (uint32)'mark');
+}
+
 TEST_F(FilePanelTest, OpenPanelSendsOneRefPerChosenFile)
 {
 	struct Row {
