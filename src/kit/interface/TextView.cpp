@@ -323,6 +323,8 @@ void BTextView::SetText(const char* text, int32 length)
 		length = 0;
 	fEdit->setPlainText(BPrivate::TextEditWidget::toDocument(text != nullptr ? text : "", length));
 	fText = fEdit->text();
+	// New plain text resets the document's frame, margins included.
+	applyTextRect();
 	applyAlignment();
 }
 

@@ -330,6 +330,15 @@ TEST_F(TextViewTest, AlignmentWrapAndTextRect)
 	fView->SetTextRect(BRect(4, 4, 196, 16));
 	EXPECT_EQ(fView->TextRect(), BRect(4, 4, 196, 16));
 	EXPECT_EQ(edit->document()->rootFrame()->frameFormat().leftMargin(), 4);
+
+	// A new text keeps the text rectangle's margins (Qt resets the frame
+	// format of a document given new plain text).
+	fView->SetText("Germany (DEM) 1.62");
+	QTextFrameFormat format = edit->document()->rootFrame()->frameFormat();
+	EXPECT_EQ(format.leftMargin(), 4);
+	EXPECT_EQ(format.topMargin(), 4);
+	EXPECT_EQ(format.rightMargin(), 4);
+	EXPECT_EQ(fView->TextRect(), BRect(4, 4, 196, 16));
 }
 
 } // namespace
