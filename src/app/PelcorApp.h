@@ -1,0 +1,32 @@
+#ifndef PELCOR_APP_H
+#define PELCOR_APP_H
+
+#include <Application.h>
+
+class AuthorWindow;
+class BList;
+
+// The application: loads the product list from the Remitto file, opens the
+// author window on it, stores the list when the window closes with OK, and
+// hands a file opened with the application to the window for import.
+class PelcorApp : public BApplication {
+public:
+	PelcorApp();
+	virtual ~PelcorApp();
+
+	virtual void MessageReceived(BMessage* message);
+	virtual void RefsReceived(BMessage* message);
+	virtual bool QuitRequested();
+
+private:
+	void windowGoing(BMessage* message);
+	void reportFailedSave(status_t status);
+
+	AuthorWindow* _author_window;
+	BList* _product_list;
+	// Quit requests to refuse: the one the author window posts right after
+	// its 'awgn', when storing its edits failed and it was opened again.
+	int32 _refused_quits;
+};
+
+#endif // PELCOR_APP_H
