@@ -63,43 +63,43 @@ const char kNewProductName[] = "Cool App";
 const char kImportedName[] = "Imported Entry";
 const char kExportName[] = "Exported Product Entry";
 
-const char kDefaultAuthorQuestion[]
-	= "The Author entry looks like the default string which is entered when you click the "
-	  "Add button. Click Continue if that's okay, or click Stop if you want to change it.";
-const char kDefaultCommentQuestion[]
-	= "The Comment entry looks like the default string which is entered when you click the "
-	  "Add button. Click Continue if that's okay, or click Stop if you want to change it.";
-const char kBadRangeNotice[]
-	= "You should check your entry for the single user license. It appears you wanted to "
-	  "enter a range for a price, but I wasn't able to figure it out. It should have the "
-	  "form \"x-y/z\" where x is the low end of the range, y is the high end, and z is the "
-	  "price for the product when the quantity selected is between those two.";
-const char kOverlapNotice[]
-	= "One of your single user license ranges overlaps with another. This may cause "
-	  "unexpected results when the user is selecting single user licenses.";
-const char kZeroUserPriceQuestion[]
-	= "Do you really want to enter zero for the single user license price?";
-const char kZeroSinglePriceQuestion[]
-	= "Do you really want to enter zero for the single license price?";
-const char kZeroSitePriceQuestion[]
-	= "Do you really want to enter zero for the site license price?";
-const char kZeroWorldPriceQuestion[]
-	= "Do you really want to enter zero for the world license price?";
-const char kShortCodeQuestion[]
-	= "Every product should have a code registered with Pelcor which is at least two "
-	  "characters long. Do you really want to enter an empty string?";
-const char kNoDirectoryAlert[]
-	= "Oops, couldn't find the directory where you requested the file be saved. Please try "
-	  "again with a different directory.";
-const char kNoFileAlert[]
-	= "Oops, couldn't open the file you requested. Please try again with a different "
-	  "directory or name.";
+const char kDefaultAuthorQuestion[] =
+	"The Author entry looks like the default string which is entered when you click the "
+	"Add button. Click Continue if that's okay, or click Stop if you want to change it.";
+const char kDefaultCommentQuestion[] =
+	"The Comment entry looks like the default string which is entered when you click the "
+	"Add button. Click Continue if that's okay, or click Stop if you want to change it.";
+const char kBadRangeNotice[] =
+	"You should check your entry for the single user license. It appears you wanted to "
+	"enter a range for a price, but I wasn't able to figure it out. It should have the "
+	"form \"x-y/z\" where x is the low end of the range, y is the high end, and z is the "
+	"price for the product when the quantity selected is between those two.";
+const char kOverlapNotice[] =
+	"One of your single user license ranges overlaps with another. This may cause "
+	"unexpected results when the user is selecting single user licenses.";
+const char kZeroUserPriceQuestion[] =
+	"Do you really want to enter zero for the single user license price?";
+const char kZeroSinglePriceQuestion[] =
+	"Do you really want to enter zero for the single license price?";
+const char kZeroSitePriceQuestion[] =
+	"Do you really want to enter zero for the site license price?";
+const char kZeroWorldPriceQuestion[] =
+	"Do you really want to enter zero for the world license price?";
+const char kShortCodeQuestion[] =
+	"Every product should have a code registered with Pelcor which is at least two "
+	"characters long. Do you really want to enter an empty string?";
+const char kNoDirectoryAlert[] =
+	"Oops, couldn't find the directory where you requested the file be saved. Please try "
+	"again with a different directory.";
+const char kNoFileAlert[] =
+	"Oops, couldn't open the file you requested. Please try again with a different "
+	"directory or name.";
 
 // Beeps, then asks with the warning icon; the index of the button pressed.
 int32 ask(const char* text, const char* button0, const char* button1 = nullptr)
 {
-	BAlert* alert
-		= new BAlert("", text, button0, button1, nullptr, B_WIDTH_AS_USUAL, B_WARNING_ALERT);
+	BAlert* alert =
+		new BAlert("", text, button0, button1, nullptr, B_WIDTH_AS_USUAL, B_WARNING_ALERT);
 	beep();
 	return alert->Go();
 }
@@ -133,28 +133,14 @@ void deleteRanges(BList* ranges)
 
 } // namespace
 
-AuthorWindow::AuthorWindow(BLooper* owner, BList* products)
-	:
+AuthorWindow::AuthorWindow(BLooper* owner, BList* products) :
 	BWindow(findWindowLocation(), "Author Customization", B_TITLED_WINDOW,
-		B_NOT_RESIZABLE | B_NOT_CLOSABLE | B_NOT_ZOOMABLE),
-	_app_list(products),
-	_working_list(nullptr),
-	_owner(owner),
-	_ok_button(nullptr),
-	_delete_button(nullptr),
-	_menu_bar(nullptr),
-	_product_menu(nullptr),
-	_any_response_box(nullptr),
-	_email_response_box(nullptr),
-	_postal_response_box(nullptr),
-	_registration_code_box(nullptr),
-	_required_keyword_box(nullptr),
-	_admin_window(nullptr),
-	_export_panel(nullptr),
-	_import_panel(nullptr),
-	_export_messenger(nullptr),
-	_import_messenger(nullptr),
-	_current(0)
+			B_NOT_RESIZABLE | B_NOT_CLOSABLE | B_NOT_ZOOMABLE),
+	_app_list(products), _working_list(nullptr), _owner(owner), _ok_button(nullptr),
+	_delete_button(nullptr), _menu_bar(nullptr), _product_menu(nullptr), _any_response_box(nullptr),
+	_email_response_box(nullptr), _postal_response_box(nullptr), _registration_code_box(nullptr),
+	_required_keyword_box(nullptr), _admin_window(nullptr), _export_panel(nullptr),
+	_import_panel(nullptr), _export_messenger(nullptr), _import_messenger(nullptr), _current(0)
 {
 	_working_list = new BList(20);
 	copyList(_app_list, _working_list);
@@ -239,10 +225,9 @@ AuthorWindow::AuthorWindow(BLooper* owner, BList* products)
 	rightColumn.right += 10;
 	rightColumn.OffsetBy(130, 0);
 	for (int32 i = 0; i < 5; i++) {
-		BRect frame = i < 3 ? boxFrame.OffsetByCopy(0, 18 * i)
-							: rightColumn.OffsetByCopy(0, 18 * (i - 3));
-		BCheckBox* box
-			= new BCheckBox(frame, "", boxes[i].label, new BMessage(boxes[i].what));
+		BRect frame =
+			i < 3 ? boxFrame.OffsetByCopy(0, 18 * i) : rightColumn.OffsetByCopy(0, 18 * (i - 3));
+		BCheckBox* box = new BCheckBox(frame, "", boxes[i].label, new BMessage(boxes[i].what));
 		box->SetViewColor(kGrey);
 		detailsBox->AddChild(box);
 		*boxes[i].member = box;
@@ -269,9 +254,8 @@ AuthorWindow::AuthorWindow(BLooper* owner, BList* products)
 			fieldFrame.OffsetBy(0, 22);
 		if (i == 2)
 			fieldFrame.right = fieldFrame.left + 60;
-		EditText* text = fields[i].digits
-			? new DigitText(fieldFrame, fields[i].name, "")
-			: new EditText(fieldFrame, fields[i].name, "", false);
+		EditText* text = fields[i].digits ? new DigitText(fieldFrame, fields[i].name, "")
+										  : new EditText(fieldFrame, fields[i].name, "", false);
 		text->SetMaxBytes(fields[i].maxBytes);
 		detailsBox->AddChild(text);
 	}
@@ -299,9 +283,7 @@ AuthorWindow::AuthorWindow(BLooper* owner, BList* products)
 	PostMessage(kMsgShowProduct);
 }
 
-AuthorWindow::~AuthorWindow()
-{
-}
+AuthorWindow::~AuthorWindow() {}
 
 BRect AuthorWindow::findWindowLocation()
 {
@@ -360,8 +342,8 @@ void AuthorWindow::addProduct()
 	if (_working_list->CountItems() > 0 && !ValidateDetails())
 		return;
 	char name[kNameBufferSize];
-	SimpleRequest* request = new SimpleRequest(
-		this, kNewProductPrompt, kNewProductName, name, sizeof(name), kMaxNameBytes);
+	SimpleRequest* request = new SimpleRequest(this, kNewProductPrompt, kNewProductName, name,
+											   sizeof(name), kMaxNameBytes);
 	if (request->Go())
 		AddItem(name);
 }
@@ -378,8 +360,8 @@ void AuthorWindow::renameProduct()
 	if (item == nullptr)
 		return;
 	char name[kNameBufferSize];
-	SimpleRequest* request = new SimpleRequest(
-		this, kNewProductPrompt, item->Label(), name, sizeof(name), kMaxNameBytes);
+	SimpleRequest* request = new SimpleRequest(this, kNewProductPrompt, item->Label(), name,
+											   sizeof(name), kMaxNameBytes);
 	if (request->Go())
 		RenameItem(item, name);
 }
@@ -453,8 +435,8 @@ void AuthorWindow::saveRequested(BMessage* message)
 {
 	entry_ref directory;
 	const char* name = nullptr;
-	if (message->FindRef("directory", &directory) != B_OK
-		|| message->FindString("name", &name) != B_OK) {
+	if (message->FindRef("directory", &directory) != B_OK ||
+		message->FindString("name", &name) != B_OK) {
 		beep();
 		return;
 	}
@@ -536,8 +518,8 @@ bool AuthorWindow::QuitRequested()
 {
 	BMessage* message = CurrentMessage();
 	void* source = nullptr;
-	bool confirmed = message != nullptr && message->FindPointer("source", &source) == B_OK
-		&& source == static_cast<BView*>(_ok_button);
+	bool confirmed = message != nullptr && message->FindPointer("source", &source) == B_OK &&
+					 source == static_cast<BView*>(_ok_button);
 
 	if (confirmed) {
 		if (!CommitChanges())
@@ -689,11 +671,11 @@ bool AuthorWindow::ValidateDetails()
 
 bool AuthorWindow::checkDefaults()
 {
-	if (strcmp(field("author")->Text(), kDefaultAuthor) == 0
-		&& ask(kDefaultAuthorQuestion, "Continue", "Stop") == 1)
+	if (strcmp(field("author")->Text(), kDefaultAuthor) == 0 &&
+		ask(kDefaultAuthorQuestion, "Continue", "Stop") == 1)
 		return false;
-	if (strcmp(field("comment")->Text(), kDefaultComment) == 0
-		&& ask(kDefaultCommentQuestion, "Continue", "Stop") == 1)
+	if (strcmp(field("comment")->Text(), kDefaultComment) == 0 &&
+		ask(kDefaultCommentQuestion, "Continue", "Stop") == 1)
 		return false;
 	return true;
 }
@@ -748,7 +730,7 @@ void AuthorWindow::exportEntry()
 	if (_export_panel == nullptr) {
 		_export_messenger = new BMessenger(this);
 		_export_panel = new BFilePanel(B_SAVE_PANEL, _export_messenger, nullptr, 0, true, nullptr,
-			nullptr, false, true);
+									   nullptr, false, true);
 		_export_panel->SetSaveText(kExportName);
 	}
 	_export_panel->Show();
@@ -759,7 +741,7 @@ void AuthorWindow::importEntry()
 	if (_import_panel == nullptr) {
 		_import_messenger = new BMessenger(this);
 		_import_panel = new BFilePanel(B_OPEN_PANEL, _import_messenger, nullptr, 0, true, nullptr,
-			nullptr, false, true);
+									   nullptr, false, true);
 	}
 	_import_panel->Show();
 }
@@ -767,8 +749,8 @@ void AuthorWindow::importEntry()
 void AuthorWindow::SaveRequested(entry_ref directory, const char* name)
 {
 	ProductEntry* entry = _working_list != nullptr
-		? static_cast<ProductEntry*>(_working_list->ItemAt(_current))
-		: nullptr;
+							  ? static_cast<ProductEntry*>(_working_list->ItemAt(_current))
+							  : nullptr;
 	if (entry == nullptr || name == nullptr) {
 		beep();
 		return;
@@ -795,8 +777,8 @@ void AuthorWindow::RefsReceived(BMessage* message)
 	entry_ref ref;
 	BEntry file;
 	BPath path;
-	if (message == nullptr || message->FindRef("refs", &ref) != B_OK
-		|| file.SetTo(&ref, false) != B_OK || file.GetPath(&path) != B_OK) {
+	if (message == nullptr || message->FindRef("refs", &ref) != B_OK ||
+		file.SetTo(&ref, false) != B_OK || file.GetPath(&path) != B_OK) {
 		beep();
 		Unlock();
 		return;

@@ -50,8 +50,8 @@ class TempFolder {
 public:
 	TempFolder()
 	{
-		std::string pattern
-			= (std::filesystem::temp_directory_path() / "pelcor-author-XXXXXX").string();
+		std::string pattern =
+			(std::filesystem::temp_directory_path() / "pelcor-author-XXXXXX").string();
 		char* made = mkdtemp(pattern.data());
 		if (made == nullptr)
 			ADD_FAILURE() << "cannot make a temporary folder";
@@ -178,7 +178,7 @@ struct AuthorViews {
 		remove = buttonIn(productBox, "Delete");
 		rename = buttonIn(productBox, "Rename");
 		const char* labels[] = {"Any Response", "E-Mail Response", "Postal Response",
-			"Registration Code", "Required Keyword"};
+								"Registration Code", "Required Keyword"};
 		for (int32 i = 0; i < 5; i++)
 			boxes[i] = dynamic_cast<BCheckBox*>(controlIn(detailsBox, labels[i]));
 		ok = dynamic_cast<BButton*>(window->FindView("ok"));
@@ -389,8 +389,7 @@ protected:
 	}
 
 	// Runs code with the window locked, as its own handlers run.
-	template <typename Code>
-	auto locked(Code code)
+	template <typename Code> auto locked(Code code)
 	{
 		struct Unlocker {
 			BWindow* window;
@@ -424,8 +423,7 @@ protected:
 	{
 		int32 expected = fWindow->fMarkers + 1;
 		fWindow->PostMessage(TestAuthorWindow::kMarker);
-		BPrivate::RunUntil(
-			[&] { return !messenger.IsValid() || fWindow->fMarkers >= expected; });
+		BPrivate::RunUntil([&] { return !messenger.IsValid() || fWindow->fMarkers >= expected; });
 	}
 
 	std::string fieldText(int32 which) { return fViews.fields[which]->Text(); }

@@ -4,12 +4,12 @@
 
 namespace {
 
-const char kQ1[]
-	= "The Author entry looks like the default string which is entered when you click the "
-	  "Add button. Click Continue if that's okay, or click Stop if you want to change it.";
-const char kQ2[]
-	= "The Comment entry looks like the default string which is entered when you click the "
-	  "Add button. Click Continue if that's okay, or click Stop if you want to change it.";
+const char kQ1[] =
+	"The Author entry looks like the default string which is entered when you click the "
+	"Add button. Click Continue if that's okay, or click Stop if you want to change it.";
+const char kQ2[] =
+	"The Comment entry looks like the default string which is entered when you click the "
+	"Add button. Click Continue if that's okay, or click Stop if you want to change it.";
 const char kQ7[] = "Do you really want to enter zero for the site license price?";
 
 std::vector<std::string> labelsOf(BMenu* menu)
@@ -153,7 +153,7 @@ TEST_F(AuthorTest, DeleteOnAnEmptyListValidatesAndDeletesNothing)
 	fAlerts.Expect("Do you really want to enter zero for the world license price?", 0);
 	fAlerts.Expect("Every product should have a code registered with Pelcor which is at least "
 				   "two characters long. Do you really want to enter an empty string?",
-		0);
+				   0);
 	click(fViews.remove);
 	settle();
 	EXPECT_EQ(fViews.menu->CountItems(), 0);
