@@ -137,7 +137,18 @@ TEST_F(AuthorTest, ControlsInOrderWithTheirFramesAndModes)
 					  {"EditText", "code", BRect(70, 126, 130, 145), kLeftTop},
 				  });
 
+	EXPECT_EQ(background->Flags(), (uint32)B_WILL_DRAW);
+	std::vector<BView*> controls = {fViews.add,          fViews.remove, fViews.rename,
+									fViews.ok,           fViews.cancel, fViews.importButton,
+									fViews.exportButton, fViews.admin};
+	controls.insert(controls.end(), std::begin(fViews.boxes), std::end(fViews.boxes));
+	for (BView* control : controls)
+		EXPECT_EQ(control->Flags(), (uint32)(B_WILL_DRAW | B_NAVIGABLE));
+	for (int32 i = 0; i < 6; i++)
+		EXPECT_EQ(fViews.detailsBox->ChildAt(i)->Flags(), (uint32)B_WILL_DRAW);
 	for (BView* box : {fViews.productBox, fViews.detailsBox}) {
+		EXPECT_EQ(box->Flags(), (uint32)(B_WILL_DRAW | B_FRAME_EVENTS | B_NAVIGABLE_JUMP));
+		EXPECT_EQ(dynamic_cast<BBox*>(box)->Border(), B_FANCY_BORDER);
 		EXPECT_TRUE(isGrey(box->ViewColor()));
 		EXPECT_TRUE(isGrey(box->LowColor()));
 		EXPECT_EQ(box->Name(), nullptr);
