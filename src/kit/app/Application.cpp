@@ -101,7 +101,23 @@ void chooseFonts()
 		if (family.contains(QLatin1String("DejaVu")))
 			stretch = QFont::SemiCondensed;
 	}
-	QString fixed = QFontInfo(QFontDatabase::systemFont(QFontDatabase::FixedFont)).family();
+	// The system's monospace font, unless Qt does not take it for one (some
+	// fonts lack the fixed-pitch mark); then the first known one that is.
+	QFont systemFixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+	QString fixed = QFontInfo(systemFixed).family();
+	if (!QFontInfo(systemFixed).fixedPitch()) {
+		static const char* const kFixedPreferred[] = {"DejaVu Sans Mono", "Liberation Mono",
+			"Nimbus Mono PS", "FreeMono", "Courier New", "Courier"};
+		for (const char* name : kFixedPreferred) {
+			QFont candidate(QString::fromLatin1(name));
+			candidate.setPixelSize((int)kFontSize);
+			QFontInfo info(candidate);
+			if (info.fixedPitch()) {
+				fixed = info.family();
+				break;
+			}
+		}
+	}
 	BPrivate::SystemFontInfo* fonts = systemFonts();
 	fonts[0] = {family.toStdString(), "Regular", kFontSize, stretch};
 	fonts[1] = {family.toStdString(), "Bold", kFontSize, stretch};
