@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestFiles.h"
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -28,51 +30,6 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-
-// A folder of its own under the system's temporary folder, removed with
-// everything in it when the object goes.
-class TempFolder {
-public:
-	TempFolder()
-	{
-		std::string pattern
-			= (std::filesystem::temp_directory_path() / "pelcor-admin-XXXXXX").string();
-		char* made = mkdtemp(pattern.data());
-		if (made == nullptr)
-			ADD_FAILURE() << "cannot make a temporary folder";
-		else
-			fPath = made;
-	}
-	~TempFolder()
-	{
-		if (fPath.empty())
-			return;
-		std::error_code error;
-		std::filesystem::remove_all(fPath, error);
-	}
-	TempFolder(const TempFolder&) = delete;
-	TempFolder& operator=(const TempFolder&) = delete;
-
-	std::string PathOf(const std::string& name) const { return fPath + "/" + name; }
-
-private:
-	std::string fPath;
-};
-
-inline void writeFile(const std::string& path, const std::string& contents)
-{
-	std::ofstream out(path, std::ios::binary | std::ios::trunc);
-	out << contents;
-}
-
-// The file's bytes; "<no file>" for what is not a regular file.
-inline std::string readFile(const std::string& path)
-{
-	if (!std::filesystem::is_regular_file(path))
-		return "<no file>";
-	std::ifstream in(path, std::ios::binary);
-	return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // Stands for the author window: counts the 'awgn' it is told and the
 // markers a test posts to learn that everything posted before has arrived.

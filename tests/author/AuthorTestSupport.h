@@ -33,6 +33,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestFiles.h"
+
 #include <unistd.h>
 
 #include <cstring>
@@ -43,51 +45,6 @@
 #include <mutex>
 #include <string>
 #include <vector>
-
-// A folder of its own under the system's temporary folder, removed with
-// everything in it when the object goes.
-class TempFolder {
-public:
-	TempFolder()
-	{
-		std::string pattern =
-			(std::filesystem::temp_directory_path() / "pelcor-author-XXXXXX").string();
-		char* made = mkdtemp(pattern.data());
-		if (made == nullptr)
-			ADD_FAILURE() << "cannot make a temporary folder";
-		else
-			fPath = made;
-	}
-	~TempFolder()
-	{
-		if (fPath.empty())
-			return;
-		std::error_code error;
-		std::filesystem::remove_all(fPath, error);
-	}
-	TempFolder(const TempFolder&) = delete;
-	TempFolder& operator=(const TempFolder&) = delete;
-
-	const std::string& Path() const { return fPath; }
-	std::string PathOf(const std::string& name) const { return fPath + "/" + name; }
-
-private:
-	std::string fPath;
-};
-
-inline void writeFile(const std::string& path, const std::string& contents)
-{
-	std::ofstream out(path, std::ios::binary | std::ios::trunc);
-	out << contents;
-}
-
-inline std::string readFile(const std::string& path)
-{
-	if (!std::filesystem::is_regular_file(path))
-		return "<no file>";
-	std::ifstream in(path, std::ios::binary);
-	return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 inline std::string textOf(const char* text)
 {
