@@ -19,19 +19,24 @@ function(pelcor_library name dir)
   endif()
 endfunction()
 
-# pelcor_test(NAME DIR LIBS ...): one test program made of every .cpp in DIR,
-# its cases registered with CTest one by one. A folder that brings its own
-# main.cpp links plain gtest, otherwise gtest_main. Every test runs on Qt's
-# offscreen platform and knows where the shared resource fixtures are.
+# pelcor_test(NAME DIR [GUI] LIBS ...): one test program made of every .cpp
+# in DIR, its cases registered with CTest one by one. GUI programs get the
+# shared main of tests/GuiTestMain.cpp, which makes one application for the
+# whole program; a folder that brings its own main.cpp links plain gtest;
+# the others gtest_main. Every test runs on Qt's offscreen platform and
+# knows where the shared resource fixtures are.
 function(pelcor_test name dir)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.h")
   if(NOT sources)
     return()
   endif()
+  if(ARG_GUI)
+    list(APPEND sources "${PROJECT_SOURCE_DIR}/tests/GuiTestMain.cpp")
+  endif()
   add_executable(${name} ${sources})
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
-  if(EXISTS "${dir}/main.cpp")
+  if(ARG_GUI OR EXISTS "${dir}/main.cpp")
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest)
   else()
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest_main)

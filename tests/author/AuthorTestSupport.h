@@ -33,6 +33,8 @@
 
 #include <gtest/gtest.h>
 
+#include "GuiTestSupport.h"
+
 #include "TestFiles.h"
 
 #include <unistd.h>
@@ -201,19 +203,6 @@ inline ProductEntry* makeEntry(const char* name, int32 userPrice = 20, const cha
 inline ProductEntry* entryAt(BList* list, int32 index)
 {
 	return static_cast<ProductEntry*>(list->ItemAt(index));
-}
-
-// Types UTF-8 text into a widget one character at a time, as a keyboard
-// would (QTest's own helpers take Latin-1 only).
-inline void typeText(QWidget* widget, const char* utf8)
-{
-	for (char32_t code : QString::fromUtf8(utf8).toUcs4()) {
-		QString text = QString::fromUcs4(&code, 1);
-		QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
-		QApplication::sendEvent(widget, &press);
-		QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, text);
-		QApplication::sendEvent(widget, &release);
-	}
 }
 
 // Replaces a field's text the way a user does: select all, then type.

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include "GuiTestSupport.h"
+
 // A plain titled window for holding fields.
 class FieldWindow : public BWindow {
 public:
@@ -37,19 +39,6 @@ inline void quitWindow(BWindow* window)
 inline QWidget* keysOf(const BView* view)
 {
 	return BPrivate::view_focus_widget(view);
-}
-
-// Types UTF-8 text into a widget one character at a time, as a keyboard
-// would (QTest's own helpers take Latin-1 only).
-inline void typeText(QWidget* widget, const char* utf8)
-{
-	for (char32_t code : QString::fromUtf8(utf8).toUcs4()) {
-		QString text = QString::fromUcs4(&code, 1);
-		QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
-		QApplication::sendEvent(widget, &press);
-		QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, text);
-		QApplication::sendEvent(widget, &release);
-	}
 }
 
 // Every test starts and ends without a text field anywhere, so that the

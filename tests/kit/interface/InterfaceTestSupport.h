@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "GuiTestSupport.h"
+
 #include <vector>
 
 // A window that keeps a copy of every message its MessageReceived sees.
@@ -45,19 +47,6 @@ inline void quitWindow(BWindow* window)
 inline bool waitForMessages(RecordingWindow* window, size_t count)
 {
 	return BPrivate::RunUntil([&] { return window->received.size() >= count; });
-}
-
-// Types UTF-8 text into a widget one character at a time, as a keyboard
-// would (QTest's own helpers take Latin-1 only).
-inline void typeText(QWidget* widget, const char* utf8)
-{
-	for (char32_t code : QString::fromUtf8(utf8).toUcs4()) {
-		QString text = QString::fromUcs4(&code, 1);
-		QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
-		QApplication::sendEvent(widget, &press);
-		QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, text);
-		QApplication::sendEvent(widget, &release);
-	}
 }
 
 #endif // INTERFACE_TEST_SUPPORT_H
