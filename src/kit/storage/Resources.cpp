@@ -269,8 +269,6 @@ status_t BResources::Private::WriteTemporary(int fd, const ResourceLayout& targe
 	// then restores.
 	if (fchown(fd, old.st_uid, old.st_gid) != 0 && errno != EPERM)
 		return errno_to_status(errno);
-	if (fchmod(fd, old.st_mode & 07777) != 0)
-		return errno_to_status(errno);
 
 	if (layout.container == ResourceContainer::kEmpty) {
 		status = writeFully(fd, 0, "RS\0\0", 4);
@@ -290,6 +288,10 @@ status_t BResources::Private::WriteTemporary(int fd, const ResourceLayout& targe
 	status = writeFully(fd, target.base, block.data(), block.size());
 	if (status != B_OK)
 		return status;
+	// The mode comes after the data: a write by a user who may not keep
+	// set-id bits clears them.
+	if (fchmod(fd, old.st_mode & 07777) != 0)
+		return errno_to_status(errno);
 	if (fsync(fd) != 0)
 		return errno_to_status(errno);
 	// The new file is ours alone until the rename, so this cannot wait; it
