@@ -335,6 +335,9 @@ TEST(ResourceStoreFixtures, ListInRealFiles)
 		TempFolder folder;
 		std::string path = folder.PathOf("Remitto");
 		std::filesystem::copy_file(fixtures / row.file, path);
+		// The fixtures are read-only; the copy is the user's own file.
+		std::filesystem::permissions(path, std::filesystem::perms::owner_write,
+			std::filesystem::perm_options::add);
 		std::string signature = resourceIn(path, 'MIMS', 1);
 		ASSERT_NE(signature, "<none>");
 		if (row.signature != nullptr) {

@@ -60,8 +60,10 @@ std::vector<std::string> folderEntries(const std::string& path)
 status_t addOne(const std::string& path, type_code type, int32 id, const std::string& data)
 {
 	BFile file(path.c_str(), B_READ_WRITE);
+	status_t status = file.InitCheck();
 	BResources resources;
-	status_t status = resources.SetTo(&file);
+	if (status == B_OK)
+		status = resources.SetTo(&file);
 	if (status == B_OK)
 		status = resources.AddResource(type, id, data.data(), data.size());
 	if (status == B_OK)
