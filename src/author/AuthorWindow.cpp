@@ -418,17 +418,20 @@ void AuthorWindow::importRequested()
 
 void AuthorWindow::openAdminWindow()
 {
-	if (_admin_window != nullptr) {
+	if (_admin_window != nullptr && _admin_messenger.LockTarget()) {
 		_admin_window->Activate();
+		_admin_window->Unlock();
 		return;
 	}
 	_admin_window = new AdminWindow(this);
+	_admin_messenger = BMessenger(_admin_window);
 	_admin_window->Show();
 }
 
 void AuthorWindow::adminWindowGone()
 {
 	_admin_window = nullptr;
+	_admin_messenger = BMessenger();
 }
 
 void AuthorWindow::saveRequested(BMessage* message)
@@ -540,7 +543,7 @@ bool AuthorWindow::QuitRequested()
 	if (_owner != nullptr)
 		_owner->PostMessage(&gone);
 	if (_admin_window != nullptr)
-		_admin_window->PostMessage(kMsgWindowGone);
+		_admin_messenger.SendMessage(kMsgWindowGone);
 
 	delete _export_panel;
 	_export_panel = nullptr;

@@ -2,6 +2,7 @@
 #define AUTHOR_WINDOW_H
 
 #include <Entry.h>
+#include <Messenger.h>
 #include <Window.h>
 
 class AdminWindow;
@@ -11,7 +12,6 @@ class BFilePanel;
 class BList;
 class BMenuBar;
 class BMenuItem;
-class BMessenger;
 class BPopUpMenu;
 class BTextView;
 class ProductEntry;
@@ -100,6 +100,9 @@ private:
 	BCheckBox* _registration_code_box;
 	BCheckBox* _required_keyword_box;
 	AdminWindow* _admin_window;
+	// Reaches _admin_window only while it exists: it can be gone before its
+	// 'awgn' is handled here (it posts that as it quits).
+	BMessenger _admin_messenger;
 	BFilePanel* _export_panel;
 	BFilePanel* _import_panel;
 	BMessenger* _export_messenger;

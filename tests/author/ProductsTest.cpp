@@ -286,3 +286,43 @@ TEST_F(AuthorTest, AdminButtonOpensOneAdministrationWindow)
 	ASSERT_TRUE(closeWith(fViews.cancel));
 	EXPECT_TRUE(adminMessenger.IsValid());
 }
+
+// The administration window can be gone before its 'awgn' reaches the author
+// window, for instance while an alert of the author window waits for an
+// answer; Admin... and closing must then not touch it.
+TEST_F(AuthorTest, AdminWindowGoneUntoldIsNotReached)
+{
+	open({makeEntry("Cool App")});
+	int32 before = be_app->CountWindows();
+	click(fViews.admin);
+	settle();
+	ASSERT_EQ(be_app->CountWindows(), before + 1);
+
+	BWindow* admin = nullptr;
+	for (int32 i = 0; i < be_app->CountWindows(); i++) {
+		if (dynamic_cast<AdminWindow*>(be_app->WindowAt(i)) != nullptr)
+			admin = be_app->WindowAt(i);
+	}
+	ASSERT_NE(admin, nullptr);
+	BMessenger gone(admin);
+	// Quit without QuitRequested: the author window is never told.
+	ASSERT_TRUE(admin->Lock());
+	admin->Quit();
+	ASSERT_TRUE(BPrivate::RunUntil([&] { return !gone.IsValid(); }));
+	ASSERT_EQ(be_app->CountWindows(), before);
+
+	click(fViews.admin);
+	settle();
+	ASSERT_EQ(be_app->CountWindows(), before + 1);
+	BWindow* reopened = nullptr;
+	for (int32 i = 0; i < be_app->CountWindows(); i++) {
+		if (dynamic_cast<AdminWindow*>(be_app->WindowAt(i)) != nullptr)
+			reopened = be_app->WindowAt(i);
+	}
+	ASSERT_NE(reopened, nullptr);
+	fOtherWindows.push_back(reopened);
+	BMessenger adminMessenger(reopened);
+
+	ASSERT_TRUE(closeWith(fViews.cancel));
+	EXPECT_TRUE(adminMessenger.IsValid());
+}
