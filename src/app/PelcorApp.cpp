@@ -29,8 +29,7 @@ PelcorApp::PelcorApp()
 	_refused_quits(0)
 {
 	_product_list = ProductEntry::GetResourceList();
-	_author_window = new AuthorWindow(this, _product_list);
-	_author_window->Show();
+	openAuthorWindow();
 }
 
 PelcorApp::~PelcorApp()
@@ -60,6 +59,7 @@ void PelcorApp::windowGoing(BMessage* message)
 {
 	// The window is deleted once it has quit; nothing may reach it now.
 	_author_window = nullptr;
+	_author_messenger = BMessenger();
 
 	bool store = false;
 	if (message->FindBool(kAuthorWindowList, &store) != B_OK || !store)
@@ -69,9 +69,15 @@ void PelcorApp::windowGoing(BMessage* message)
 		return;
 
 	reportFailedSave(status);
-	_author_window = new AuthorWindow(this, _product_list);
-	_author_window->Show();
+	openAuthorWindow();
 	_refused_quits++;
+}
+
+void PelcorApp::openAuthorWindow()
+{
+	_author_window = new AuthorWindow(this, _product_list);
+	_author_messenger = BMessenger(_author_window);
+	_author_window->Show();
 }
 
 void PelcorApp::reportFailedSave(status_t status)
@@ -110,12 +116,10 @@ void PelcorApp::RefsReceived(BMessage* message)
 	type_code type;
 	int32 count = 0;
 	if (message->GetInfo("refs", &type, &count) != B_OK || count != 1
-		|| _author_window == nullptr) {
+		|| _author_window == nullptr || !_author_messenger.LockTarget()) {
 		beep();
 		return;
 	}
-	if (_author_window->Lock()) {
-		_author_window->OpenFile(message);
-		_author_window->Unlock();
-	}
+	_author_window->OpenFile(message);
+	_author_window->Unlock();
 }

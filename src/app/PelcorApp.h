@@ -2,6 +2,7 @@
 #define PELCOR_APP_H
 
 #include <Application.h>
+#include <Messenger.h>
 
 class AuthorWindow;
 class BList;
@@ -19,10 +20,15 @@ public:
 	virtual bool QuitRequested();
 
 private:
+	void openAuthorWindow();
 	void windowGoing(BMessage* message);
 	void reportFailedSave(status_t status);
 
 	AuthorWindow* _author_window;
+	// Reaches _author_window only while it exists: a file opened with the
+	// application can arrive after the window has gone and before its
+	// 'awgn' is handled here.
+	BMessenger _author_messenger;
 	BList* _product_list;
 	// Quit requests to refuse: the one the author window posts right after
 	// its 'awgn', when storing its edits failed and it was opened again.

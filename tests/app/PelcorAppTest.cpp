@@ -259,3 +259,32 @@ TEST_F(PelcorAppTest, OpenedFilesAreImportedOneAtATime)
 }
 
 } // namespace
+
+namespace {
+
+// A file can be opened with the application after the author window has
+// gone but before the application has heard of it: a beep, nothing touched.
+TEST_F(PelcorAppTest, AFileOpenedAfterTheWindowHasGoneBeeps)
+{
+	BWindow* window = start();
+	ASSERT_NE(window, nullptr);
+	std::string exchange = (fFolder / "entry.txt").string();
+	std::ofstream(exchange) << "ProductEntry Begin: \nProductEntry Name: Foo\n"
+							   "ProductEntry End: \n";
+	entry_ref ref;
+	ASSERT_EQ(get_ref_for_path(exchange.c_str(), &ref), B_OK);
+
+	BMessage one(B_REFS_RECEIVED);
+	one.AddRef("refs", &ref);
+	int32 beeps = BPrivate::beep_count();
+	be_app->PostMessage(&one);
+	// Gone without QuitRequested, so no 'awgn' reaches the application.
+	BMessenger gone(window);
+	ASSERT_TRUE(window->Lock());
+	window->Quit();
+	ASSERT_TRUE(BPrivate::RunUntil([&] { return !gone.IsValid(); }));
+	ASSERT_TRUE(BPrivate::RunUntil([&] { return BPrivate::beep_count() == beeps + 1; }));
+	EXPECT_EQ(be_app->CountWindows(), 0);
+}
+
+} // namespace
