@@ -26,11 +26,13 @@
 #include <ProductEntry.h>
 #include <SimpleRequest.h>
 #include <UserEntry.h>
+#include <Utf8.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -624,9 +626,10 @@ void AuthorWindow::FromDetails(ProductEntry* entry)
 	entry->sitePrice = readNumber("site");
 	entry->worldPrice = readNumber("world");
 
-	char code[kMaxCodeBytes + 1];
-	snprintf(code, sizeof(code), "%s", field("code")->Text());
-	entry->productCode = code;
+	// A longer code can only come from an import; it is cut before a
+	// character that does not fit whole.
+	const char* typed = field("code")->Text();
+	entry->productCode = std::string(typed, Utf8FitLength(typed, kMaxCodeBytes)).c_str();
 
 	entry->responseRequired = _any_response_box->Value() != B_CONTROL_OFF ? 1 : 0;
 	entry->emailRequired = _email_response_box->Value() != B_CONTROL_OFF ? 1 : 0;
