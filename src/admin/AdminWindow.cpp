@@ -193,8 +193,7 @@ void AdminWindow::SaveText(int32 index)
 {
 	Str text(_text_view->Text());
 	if (index == kExchangeRatesIndex) {
-		std::string stored = toStoredRates(text);
-		ReplaceAppRsrc(kAdminTextType, kFirstAdminTextId, stored.c_str(), stored.size() + 1);
+		ReplaceAppText(kFirstAdminTextId, toStoredRates(text).c_str());
 	} else if (isAdminIndex(index)) {
 		ReplaceText(kFirstAdminTextId + index, text);
 	}
