@@ -97,20 +97,18 @@ const char kNoFileAlert[] =
 	"Oops, couldn't open the file you requested. Please try again with a different "
 	"directory or name.";
 
-// Beeps, then asks with the warning icon; the index of the button pressed.
-int32 ask(const char* text, const char* button0, const char* button1 = nullptr)
+// Beeps, then asks with an untitled alert; the index of the button pressed.
+int32 ask(const char* text, const char* button0, const char* button1 = nullptr,
+	alert_type type = B_WARNING_ALERT)
 {
-	BAlert* alert =
-		new BAlert("", text, button0, button1, nullptr, B_WIDTH_AS_USUAL, B_WARNING_ALERT);
+	BAlert* alert = new BAlert("", text, button0, button1, nullptr, B_WIDTH_AS_USUAL, type);
 	beep();
 	return alert->Go();
 }
 
 void tellFailure(const char* text)
 {
-	BAlert* alert = new BAlert("", text, "OK", nullptr, nullptr, B_WIDTH_AS_USUAL, B_STOP_ALERT);
-	beep();
-	alert->Go();
+	ask(text, "OK", nullptr, B_STOP_ALERT);
 }
 
 // strtol's reading of text, held to the signed 32-bit range.
