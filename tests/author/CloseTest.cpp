@@ -2,8 +2,6 @@
 
 namespace {
 
-const char kQ7[] = "Do you really want to enter zero for the site license price?";
-
 bool sameEntry(const ProductEntry* a, const ProductEntry* b)
 {
 	return textOf(a->name) == textOf(b->name) && textOf(a->author) == textOf(b->author) &&

@@ -12,10 +12,6 @@ const char kNoDirectoryAlert[] =
 const char kNoFileAlert[] =
 	"Oops, couldn't open the file you requested. Please try again with a different "
 	"directory or name.";
-const char kQ2[] =
-	"The Comment entry looks like the default string which is entered when you click the "
-	"Add button. Click Continue if that's okay, or click Stop if you want to change it.";
-const char kQ7[] = "Do you really want to enter zero for the site license price?";
 
 const char kFooFile[] = "Some words before the entry\n"
 						"ProductEntry Begin\n"

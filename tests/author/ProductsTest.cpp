@@ -4,14 +4,6 @@
 
 namespace {
 
-const char kQ1[] =
-	"The Author entry looks like the default string which is entered when you click the "
-	"Add button. Click Continue if that's okay, or click Stop if you want to change it.";
-const char kQ2[] =
-	"The Comment entry looks like the default string which is entered when you click the "
-	"Add button. Click Continue if that's okay, or click Stop if you want to change it.";
-const char kQ7[] = "Do you really want to enter zero for the site license price?";
-
 std::vector<std::string> labelsOf(BMenu* menu)
 {
 	std::vector<std::string> labels;

@@ -6,26 +6,6 @@
 
 namespace {
 
-const char kQ1[] =
-	"The Author entry looks like the default string which is entered when you click the "
-	"Add button. Click Continue if that's okay, or click Stop if you want to change it.";
-const char kQ2[] =
-	"The Comment entry looks like the default string which is entered when you click the "
-	"Add button. Click Continue if that's okay, or click Stop if you want to change it.";
-const char kQ3[] =
-	"You should check your entry for the single user license. It appears you wanted to "
-	"enter a range for a price, but I wasn't able to figure it out. It should have the "
-	"form \"x-y/z\" where x is the low end of the range, y is the high end, and z is the "
-	"price for the product when the quantity selected is between those two.";
-const char kQ4[] = "One of your single user license ranges overlaps with another. This may cause "
-				   "unexpected results when the user is selecting single user licenses.";
-const char kQ5[] = "Do you really want to enter zero for the single user license price?";
-const char kQ6[] = "Do you really want to enter zero for the single license price?";
-const char kQ7[] = "Do you really want to enter zero for the site license price?";
-const char kQ8[] = "Do you really want to enter zero for the world license price?";
-const char kQ9[] = "Every product should have a code registered with Pelcor which is at least two "
-				   "characters long. Do you really want to enter an empty string?";
-
 struct Question {
 	const char* text;
 	int32 answer;
