@@ -283,7 +283,26 @@ AuthorWindow::AuthorWindow(BLooper* owner, BList* products) :
 	PostMessage(kMsgShowProduct);
 }
 
-AuthorWindow::~AuthorWindow() {}
+// Closing releases all of this in QuitRequested; a window that is deleted
+// without being asked must not leave its panels on screen or its list behind.
+AuthorWindow::~AuthorWindow()
+{
+	if (_working_list != nullptr)
+		ProductEntry::DeleteList(_working_list);
+	releasePanels();
+}
+
+void AuthorWindow::releasePanels()
+{
+	delete _export_panel;
+	_export_panel = nullptr;
+	delete _export_messenger;
+	_export_messenger = nullptr;
+	delete _import_panel;
+	_import_panel = nullptr;
+	delete _import_messenger;
+	_import_messenger = nullptr;
+}
 
 BRect AuthorWindow::findWindowLocation()
 {
@@ -545,14 +564,7 @@ bool AuthorWindow::QuitRequested()
 	if (_admin_window != nullptr)
 		_admin_messenger.SendMessage(kMsgWindowGone);
 
-	delete _export_panel;
-	_export_panel = nullptr;
-	delete _export_messenger;
-	_export_messenger = nullptr;
-	delete _import_panel;
-	_import_panel = nullptr;
-	delete _import_messenger;
-	_import_messenger = nullptr;
+	releasePanels();
 
 	if (_owner != nullptr)
 		_owner->PostMessage(B_QUIT_REQUESTED);

@@ -84,6 +84,7 @@ private:
 	void openAdminWindow();
 	void adminWindowGone();
 	void saveRequested(BMessage* message);
+	void releasePanels();
 	BTextView* field(const char* name) const;
 	int32 readNumber(const char* name) const;
 

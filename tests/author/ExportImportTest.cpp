@@ -170,6 +170,21 @@ TEST_F(ExportImportTest, ExportWithoutAProductWritesNothing)
 	EXPECT_FALSE(std::filesystem::exists(fFolder.PathOf("entry.txt")));
 }
 
+// A window deleted without being asked to close takes its panels with it.
+TEST_F(ExportImportTest, AWindowDeletedUnaskedTakesItsPanelsAlong)
+{
+	open({makeEntry("Cool App")});
+	ASSERT_NE(panelAfter(fViews.exportButton), nullptr);
+	ASSERT_NE(panelAfter(fViews.importButton), nullptr);
+
+	BMessenger gone(fWindow);
+	ASSERT_TRUE(fWindow->Lock());
+	fWindow->Quit();
+	fWindow = nullptr;
+	ASSERT_TRUE(BPrivate::RunUntil([&] { return !gone.IsValid(); }));
+	EXPECT_EQ(BPrivate::last_file_panel(), nullptr);
+}
+
 TEST_F(ExportImportTest, ImportAddsTheFileAsANewProduct)
 {
 	open({makeEntry("Cool App")});
