@@ -3,6 +3,7 @@
 #include "AdminMenus.h"
 #include "AppResources.h"
 #include "ResizeText.h"
+#include "Utf8.h"
 
 #include <Menu.h>
 #include <MenuBar.h>
@@ -21,37 +22,18 @@ bool isAdminIndex(int32 index)
 	return index >= 0 && index < kAdminTextCount;
 }
 
-bool isContinuation(char byte)
-{
-	return ((unsigned char)byte & 0xC0) == 0x80;
-}
-
 // Length of the UTF-8 character that starts at offset; bytes that do not
 // form one count as characters of a single byte.
 size_t characterLength(const std::string& text, size_t offset)
 {
-	unsigned char lead = (unsigned char)text[offset];
-	size_t length = 1;
-	if (lead >= 0xC2 && lead <= 0xDF)
-		length = 2;
-	else if (lead >= 0xE0 && lead <= 0xEF)
-		length = 3;
-	else if (lead >= 0xF0 && lead <= 0xF4)
-		length = 4;
-	if (offset + length > text.size())
-		return 1;
-	for (size_t i = 1; i < length; i++) {
-		if (!isContinuation(text[offset + i]))
-			return 1;
-	}
-	return length;
+	return (size_t)Utf8CharacterLength(text.c_str() + offset, text.size() - offset);
 }
 
 // Start of the character that ends just before offset (offset > 0).
 size_t previousCharacter(const std::string& text, size_t offset)
 {
 	for (size_t start = offset - 1; start + 4 >= offset; start--) {
-		if (!isContinuation(text[start]))
+		if (!Utf8IsContinuation(text[start]))
 			return characterLength(text, start) == offset - start ? start : offset - 1;
 		if (start == 0)
 			break;

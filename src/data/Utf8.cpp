@@ -2,11 +2,6 @@
 
 #include <cstring>
 
-static bool isContinuation(unsigned char byte)
-{
-	return (byte & 0xC0) == 0x80;
-}
-
 // The length of the sequence that a lead byte starts, 1 for anything that
 // does not start one.
 static int32 sequenceLength(unsigned char lead)
@@ -32,14 +27,28 @@ int32 Utf8FitLength(const char* text, int32 maxBytes)
 	// The byte at maxBytes is cut off. If it continues a character, find
 	// where that character starts (at most three bytes back) and cut there.
 	int32 cut = maxBytes;
-	if (!isContinuation(bytes[cut]))
+	if (!Utf8IsContinuation((char)bytes[cut]))
 		return cut;
 	for (int32 start = cut - 1; start >= 0 && start >= cut - 3; start--) {
-		if (isContinuation(bytes[start]))
+		if (Utf8IsContinuation((char)bytes[start]))
 			continue;
 		if (start + sequenceLength(bytes[start]) > cut)
 			return start;
 		break;
 	}
 	return cut;
+}
+
+int32 Utf8CharacterLength(const char* text, size_t available)
+{
+	if (text == nullptr || available == 0)
+		return 0;
+	int32 length = sequenceLength((unsigned char)text[0]);
+	if ((size_t)length > available)
+		return 1;
+	for (int32 i = 1; i < length; i++) {
+		if (!Utf8IsContinuation(text[i]))
+			return 1;
+	}
+	return length;
 }
