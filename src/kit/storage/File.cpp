@@ -1,5 +1,6 @@
 #include "File.h"
 
+#include "DescriptorIo.h"
 #include "Directory.h"
 #include "Entry.h"
 #include "Path.h"
@@ -233,19 +234,7 @@ ssize_t BFile::ReadAt(off_t position, void* buffer, size_t size)
 		return B_NO_INIT;
 	if ((buffer == nullptr && size > 0) || position < 0)
 		return B_BAD_VALUE;
-	size_t done = 0;
-	while (done < size) {
-		ssize_t count = pread(fFd, (char*)buffer + done, size - done, position + done);
-		if (count < 0) {
-			if (errno == EINTR)
-				continue;
-			return errno_to_status(errno);
-		}
-		if (count == 0)
-			break;
-		done += count;
-	}
-	return (ssize_t)done;
+	return BPrivate::ReadFullyAt(fFd, position, buffer, size);
 }
 
 ssize_t BFile::WriteAt(off_t position, const void* buffer, size_t size)
@@ -254,17 +243,7 @@ ssize_t BFile::WriteAt(off_t position, const void* buffer, size_t size)
 		return B_NO_INIT;
 	if ((buffer == nullptr && size > 0) || position < 0)
 		return B_BAD_VALUE;
-	size_t done = 0;
-	while (done < size) {
-		ssize_t count = pwrite(fFd, (const char*)buffer + done, size - done, position + done);
-		if (count < 0) {
-			if (errno == EINTR)
-				continue;
-			return errno_to_status(errno);
-		}
-		done += count;
-	}
-	return (ssize_t)done;
+	return BPrivate::WriteFullyAt(fFd, position, buffer, size);
 }
 
 off_t BFile::Seek(off_t position, uint32 seekMode)

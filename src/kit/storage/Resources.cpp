@@ -1,5 +1,6 @@
 #include "Resources.h"
 
+#include "DescriptorIo.h"
 #include "File.h"
 #include "PathUtils.h"
 #include "ResourceFormat.h"
@@ -29,35 +30,17 @@ const int kMaxLockAttempts = 64;
 
 status_t readFully(int fd, uint64 position, void* buffer, size_t size)
 {
-	size_t done = 0;
-	while (done < size) {
-		ssize_t count = pread(fd, (char*)buffer + done, size - done, (off_t)(position + done));
-		if (count < 0) {
-			if (errno == EINTR)
-				continue;
-			return errno_to_status(errno);
-		}
-		if (count == 0)
-			return B_BAD_DATA; // the file is shorter than its own headers say
-		done += count;
-	}
-	return B_OK;
+	ssize_t count = BPrivate::ReadFullyAt(fd, (off_t)position, buffer, size);
+	if (count < 0)
+		return (status_t)count;
+	// A file shorter than its own headers say.
+	return (size_t)count == size ? B_OK : B_BAD_DATA;
 }
 
 status_t writeFully(int fd, uint64 position, const void* buffer, size_t size)
 {
-	size_t done = 0;
-	while (done < size) {
-		ssize_t count
-			= pwrite(fd, (const char*)buffer + done, size - done, (off_t)(position + done));
-		if (count < 0) {
-			if (errno == EINTR)
-				continue;
-			return errno_to_status(errno);
-		}
-		done += count;
-	}
-	return B_OK;
+	ssize_t count = BPrivate::WriteFullyAt(fd, (off_t)position, buffer, size);
+	return count < 0 ? (status_t)count : B_OK;
 }
 
 class DescriptorSource : public BPrivate::ResourceSource {
