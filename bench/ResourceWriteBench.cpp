@@ -43,11 +43,14 @@ void put64(std::vector<uint8_t>& bytes, size_t at, uint64_t value)
 bool makeImage(const std::string& path, uint64_t imageSize)
 {
 	std::vector<uint8_t> head(64 + 56, 0);
-	memcpy(&head[0], "\x7f" "ELF", 4);
+	memcpy(&head[0],
+		"\x7f"
+		"ELF",
+		4);
 	head[4] = 2; // 64-bit
 	head[5] = 1; // little-endian
 	head[6] = 1;
-	put16(head, 16, 2); // executable
+	put16(head, 16, 2);  // executable
 	put16(head, 18, 62); // x86-64
 	put32(head, 20, 1);
 	put64(head, 32, 64); // program headers right after the header
@@ -55,8 +58,8 @@ bool makeImage(const std::string& path, uint64_t imageSize)
 	put16(head, 54, 56);
 	put16(head, 56, 1);
 	put16(head, 58, 64);
-	put32(head, 64, 1); // PT_LOAD
-	put64(head, 64 + 8, 0); // offset
+	put32(head, 64, 1);              // PT_LOAD
+	put64(head, 64 + 8, 0);          // offset
 	put64(head, 64 + 32, imageSize); // file size
 	put64(head, 64 + 40, imageSize);
 	put64(head, 64 + 48, 0x1000);
@@ -107,8 +110,8 @@ int main(int argc, char** argv)
 			return 1;
 		}
 	}
-	double seconds
-		= std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+	double seconds =
+		std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 	unlink(path.c_str());
 
 	printf("image %llu MiB, block %zu bytes: %.1f ms per write, peak resident %ld KiB "

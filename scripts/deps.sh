@@ -4,7 +4,7 @@
 set -euo pipefail
 
 # Fonts: text measured in tests and drawn on screen needs at least one.
-pelcor_packages=(cmake ninja-build g++ qt6-base-dev libgtest-dev libgl-dev fonts-dejavu-core)
+pelcor_packages=(cmake ninja-build g++ qt6-base-dev libgtest-dev libgl-dev fonts-dejavu-core clang-format)
 
 pelcor_install_deps() {
   local missing=()
@@ -33,4 +33,18 @@ pelcor_build() {
     cmake -S "$PELCOR_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
   fi
   cmake --build "$dir" -- "$@"
+}
+
+# pelcor_check_format: fails, naming the files, when a C++ file of the tree
+# differs from the project's .clang-format.
+pelcor_check_format() {
+  local bad
+  bad=$(cd "$PELCOR_ROOT" && git ls-files '*.cpp' '*.h' | while read -r f; do
+    clang-format --dry-run --Werror "$f" >/dev/null 2>&1 || echo "$f"
+  done)
+  if [ -n "$bad" ]; then
+    echo "These files differ from .clang-format (run clang-format -i on them):" >&2
+    echo "$bad" >&2
+    return 1
+  fi
 }

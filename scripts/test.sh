@@ -5,6 +5,7 @@ PELCOR_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 . "$PELCOR_ROOT/scripts/deps.sh"
 
 pelcor_install_deps
+pelcor_check_format
 build="${PELCOR_BUILD_DIR:-$PELCOR_ROOT/build}"
 pelcor_build "$build"
 cd "$build"

@@ -19,9 +19,8 @@ class TempFolder {
 public:
 	explicit TempFolder(const char* prefix = "pelcor-test")
 	{
-		std::string pattern
-			= (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX"))
-				  .string();
+		std::string pattern =
+			(std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
 		char* made = mkdtemp(pattern.data());
 		if (made == nullptr)
 			ADD_FAILURE() << "cannot make a temporary folder";
@@ -34,8 +33,8 @@ public:
 			return;
 		std::error_code error;
 		// A test may have taken the write permission away.
-		std::filesystem::permissions(fPath, std::filesystem::perms::owner_all,
-			std::filesystem::perm_options::add, error);
+		std::filesystem::permissions(
+			fPath, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, error);
 		std::filesystem::remove_all(fPath, error);
 	}
 	TempFolder(const TempFolder&) = delete;

@@ -27,7 +27,10 @@ struct Command {
 class CommandGroup {
 public:
 	template<size_t N>
-	explicit CommandGroup(const Command (&commands)[N]) : CommandGroup(commands, N) {}
+	explicit CommandGroup(const Command (&commands)[N]) :
+		CommandGroup(commands, N)
+	{
+	}
 	CommandGroup(const Command* commands, size_t count);
 
 	CommandGroup(const CommandGroup&) = delete;
@@ -48,8 +51,7 @@ int ToolUsage(const Command& command);
 
 // Opens the file at path with openMode and binds resources to it, keeping
 // the resources it has. Returns the first failing step's status.
-status_t OpenToolResources(const char* path, uint32 openMode, BFile* file,
-	BResources* resources);
+status_t OpenToolResources(const char* path, uint32 openMode, BFile* file, BResources* resources);
 
 // A type code written as exactly four bytes ("pent"); false otherwise.
 bool ParseTypeCode(const char* text, type_code* type);

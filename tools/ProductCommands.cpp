@@ -119,8 +119,8 @@ int runExport(int argc, char** argv)
 	if (entry == nullptr) {
 		int32 count = list->CountItems();
 		ProductEntry::DeleteList(list);
-		return ToolFail("%s: no product entry %" PRId32 " (the file holds %" PRId32 ")",
-			argv[0], index, count);
+		return ToolFail(
+			"%s: no product entry %" PRId32 " (the file holds %" PRId32 ")", argv[0], index, count);
 	}
 
 	// A failed write is told below in the tool's own one line, not also by

@@ -46,10 +46,11 @@ std::string commandNames()
 
 void printHelp(FILE* out)
 {
-	fprintf(out, "usage: remitto-tool COMMAND ARGUMENTS...\n"
-				 "Lists and edits the resources of a resource file or an executable.\n"
-				 "Exits with 0 on success, 1 with a message on standard error on failure.\n"
-				 "\nCommands:\n");
+	fprintf(out,
+		"usage: remitto-tool COMMAND ARGUMENTS...\n"
+		"Lists and edits the resources of a resource file or an executable.\n"
+		"Exits with 0 on success, 1 with a message on standard error on failure.\n"
+		"\nCommands:\n");
 	for (const Command* command : registry().commands) {
 		fprintf(out, "\n  remitto-tool %s %s\n", command->name, command->arguments);
 		const char* line = command->help;
@@ -102,8 +103,7 @@ int ToolUsage(const Command& command)
 	return ToolFail("usage: remitto-tool %s %s", command.name, command.arguments);
 }
 
-status_t OpenToolResources(const char* path, uint32 openMode, BFile* file,
-	BResources* resources)
+status_t OpenToolResources(const char* path, uint32 openMode, BFile* file, BResources* resources)
 {
 	status_t status = file->SetTo(path, openMode);
 	if (status != B_OK)
@@ -116,8 +116,8 @@ bool ParseTypeCode(const char* text, type_code* type)
 	if (text == nullptr || strlen(text) != 4)
 		return false;
 	const unsigned char* bytes = (const unsigned char*)text;
-	*type = (type_code)bytes[0] << 24 | (type_code)bytes[1] << 16 | (type_code)bytes[2] << 8
-		| bytes[3];
+	*type =
+		(type_code)bytes[0] << 24 | (type_code)bytes[1] << 16 | (type_code)bytes[2] << 8 | bytes[3];
 	return true;
 }
 

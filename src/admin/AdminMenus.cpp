@@ -22,8 +22,8 @@ const char* const gAdminStrings[12] = {
 
 BMenuBar* MakeAdminMenus()
 {
-	BMenuBar* menuBar = new BMenuBar(BRect(0, 0, 0, 0), nullptr,
-		B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP, B_ITEMS_IN_ROW, true);
+	BMenuBar* menuBar = new BMenuBar(
+		BRect(0, 0, 0, 0), nullptr, B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP, B_ITEMS_IN_ROW, true);
 	BMenu* menu = new BMenu("Text");
 	for (int32 i = 0; i < 12; i++) {
 		BMenuItem* item = new BMenuItem(gAdminStrings[i], new BMessage(kMsgAdminChoose));

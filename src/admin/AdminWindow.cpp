@@ -89,8 +89,7 @@ std::string toStoredRates(const char* shown)
 } // namespace
 
 AdminWindow::AdminWindow(BWindow* parent) :
-	BWindow(findWindowLocation(parent), "Administration", B_TITLED_WINDOW, 0,
-		B_CURRENT_WORKSPACE),
+	BWindow(findWindowLocation(parent), "Administration", B_TITLED_WINDOW, 0, B_CURRENT_WORKSPACE),
 	_parent(parent),
 	_menu_bar(nullptr),
 	_text_view(nullptr),
@@ -115,8 +114,8 @@ AdminWindow::AdminWindow(BWindow* parent) :
 	textRect.InsetBy(4, 4);
 	_text_view = new ResizeText(frame, textRect);
 
-	BScrollView* scrollView = new BScrollView("", _text_view, B_FOLLOW_ALL_SIDES, 0, false,
-		true, B_PLAIN_BORDER);
+	BScrollView* scrollView =
+		new BScrollView("", _text_view, B_FOLLOW_ALL_SIDES, 0, false, true, B_PLAIN_BORDER);
 	AddChild(scrollView);
 
 	if (Lock()) {

@@ -21,8 +21,7 @@ const uint32 kMsgAuthorWindowGoing = 'awgn';
 
 } // namespace
 
-PelcorApp::PelcorApp()
-	:
+PelcorApp::PelcorApp() :
 	BApplication(kSignature),
 	_author_window(nullptr),
 	_product_list(nullptr),
@@ -115,8 +114,8 @@ void PelcorApp::RefsReceived(BMessage* message)
 {
 	type_code type;
 	int32 count = 0;
-	if (message->GetInfo("refs", &type, &count) != B_OK || count != 1
-		|| _author_window == nullptr || !_author_messenger.LockTarget()) {
+	if (message->GetInfo("refs", &type, &count) != B_OK || count != 1 || _author_window == nullptr
+		|| !_author_messenger.LockTarget()) {
 		beep();
 		return;
 	}

@@ -135,12 +135,25 @@ void deleteRanges(BList* ranges)
 
 AuthorWindow::AuthorWindow(BLooper* owner, BList* products) :
 	BWindow(findWindowLocation(), "Author Customization", B_TITLED_WINDOW,
-			B_NOT_RESIZABLE | B_NOT_CLOSABLE | B_NOT_ZOOMABLE),
-	_app_list(products), _working_list(nullptr), _owner(owner), _ok_button(nullptr),
-	_delete_button(nullptr), _menu_bar(nullptr), _product_menu(nullptr), _any_response_box(nullptr),
-	_email_response_box(nullptr), _postal_response_box(nullptr), _registration_code_box(nullptr),
-	_required_keyword_box(nullptr), _admin_window(nullptr), _export_panel(nullptr),
-	_import_panel(nullptr), _export_messenger(nullptr), _import_messenger(nullptr), _current(0)
+		B_NOT_RESIZABLE | B_NOT_CLOSABLE | B_NOT_ZOOMABLE),
+	_app_list(products),
+	_working_list(nullptr),
+	_owner(owner),
+	_ok_button(nullptr),
+	_delete_button(nullptr),
+	_menu_bar(nullptr),
+	_product_menu(nullptr),
+	_any_response_box(nullptr),
+	_email_response_box(nullptr),
+	_postal_response_box(nullptr),
+	_registration_code_box(nullptr),
+	_required_keyword_box(nullptr),
+	_admin_window(nullptr),
+	_export_panel(nullptr),
+	_import_panel(nullptr),
+	_export_messenger(nullptr),
+	_import_messenger(nullptr),
+	_current(0)
 {
 	_working_list = new BList(20);
 	copyList(_app_list, _working_list);
@@ -361,8 +374,8 @@ void AuthorWindow::addProduct()
 	if (_working_list->CountItems() > 0 && !ValidateDetails())
 		return;
 	char name[kNameBufferSize];
-	SimpleRequest* request = new SimpleRequest(this, kNewProductPrompt, kNewProductName, name,
-											   sizeof(name), kMaxNameBytes);
+	SimpleRequest* request = new SimpleRequest(
+		this, kNewProductPrompt, kNewProductName, name, sizeof(name), kMaxNameBytes);
 	if (request->Go())
 		AddItem(name);
 }
@@ -379,8 +392,8 @@ void AuthorWindow::renameProduct()
 	if (item == nullptr)
 		return;
 	char name[kNameBufferSize];
-	SimpleRequest* request = new SimpleRequest(this, kNewProductPrompt, item->Label(), name,
-											   sizeof(name), kMaxNameBytes);
+	SimpleRequest* request = new SimpleRequest(
+		this, kNewProductPrompt, item->Label(), name, sizeof(name), kMaxNameBytes);
 	if (request->Go())
 		RenameItem(item, name);
 }
@@ -457,8 +470,8 @@ void AuthorWindow::saveRequested(BMessage* message)
 {
 	entry_ref directory;
 	const char* name = nullptr;
-	if (message->FindRef("directory", &directory) != B_OK ||
-		message->FindString("name", &name) != B_OK) {
+	if (message->FindRef("directory", &directory) != B_OK
+		|| message->FindString("name", &name) != B_OK) {
 		beep();
 		return;
 	}
@@ -540,8 +553,8 @@ bool AuthorWindow::QuitRequested()
 {
 	BMessage* message = CurrentMessage();
 	void* source = nullptr;
-	bool confirmed = message != nullptr && message->FindPointer("source", &source) == B_OK &&
-					 source == static_cast<BView*>(_ok_button);
+	bool confirmed = message != nullptr && message->FindPointer("source", &source) == B_OK
+		&& source == static_cast<BView*>(_ok_button);
 
 	if (confirmed) {
 		if (!CommitChanges())
@@ -687,11 +700,11 @@ bool AuthorWindow::ValidateDetails()
 
 bool AuthorWindow::checkDefaults()
 {
-	if (strcmp(field("author")->Text(), kDefaultAuthor) == 0 &&
-		ask(kDefaultAuthorQuestion, "Continue", "Stop") == 1)
+	if (strcmp(field("author")->Text(), kDefaultAuthor) == 0
+		&& ask(kDefaultAuthorQuestion, "Continue", "Stop") == 1)
 		return false;
-	if (strcmp(field("comment")->Text(), kDefaultComment) == 0 &&
-		ask(kDefaultCommentQuestion, "Continue", "Stop") == 1)
+	if (strcmp(field("comment")->Text(), kDefaultComment) == 0
+		&& ask(kDefaultCommentQuestion, "Continue", "Stop") == 1)
 		return false;
 	return true;
 }
@@ -745,8 +758,8 @@ void AuthorWindow::exportEntry()
 	}
 	if (_export_panel == nullptr) {
 		_export_messenger = new BMessenger(this);
-		_export_panel = new BFilePanel(B_SAVE_PANEL, _export_messenger, nullptr, 0, true, nullptr,
-									   nullptr, false, true);
+		_export_panel = new BFilePanel(
+			B_SAVE_PANEL, _export_messenger, nullptr, 0, true, nullptr, nullptr, false, true);
 		_export_panel->SetSaveText(kExportName);
 	}
 	_export_panel->Show();
@@ -756,8 +769,8 @@ void AuthorWindow::importEntry()
 {
 	if (_import_panel == nullptr) {
 		_import_messenger = new BMessenger(this);
-		_import_panel = new BFilePanel(B_OPEN_PANEL, _import_messenger, nullptr, 0, true, nullptr,
-									   nullptr, false, true);
+		_import_panel = new BFilePanel(
+			B_OPEN_PANEL, _import_messenger, nullptr, 0, true, nullptr, nullptr, false, true);
 	}
 	_import_panel->Show();
 }
@@ -765,8 +778,8 @@ void AuthorWindow::importEntry()
 void AuthorWindow::SaveRequested(entry_ref directory, const char* name)
 {
 	ProductEntry* entry = _working_list != nullptr
-							  ? static_cast<ProductEntry*>(_working_list->ItemAt(_current))
-							  : nullptr;
+		? static_cast<ProductEntry*>(_working_list->ItemAt(_current))
+		: nullptr;
 	if (entry == nullptr || name == nullptr) {
 		beep();
 		return;
@@ -793,8 +806,8 @@ void AuthorWindow::RefsReceived(BMessage* message)
 	entry_ref ref;
 	BEntry file;
 	BPath path;
-	if (message == nullptr || message->FindRef("refs", &ref) != B_OK ||
-		file.SetTo(&ref, false) != B_OK || file.GetPath(&path) != B_OK) {
+	if (message == nullptr || message->FindRef("refs", &ref) != B_OK
+		|| file.SetTo(&ref, false) != B_OK || file.GetPath(&path) != B_OK) {
 		beep();
 		Unlock();
 		return;

@@ -13,8 +13,7 @@
 #include "ResourceFile.h"
 #include "UserEntry.h"
 
-ProductEntry::ProductEntry()
-	:
+ProductEntry::ProductEntry() :
 	author(kDefaultAuthor),
 	comment(kDefaultComment),
 	productCode(kDefaultProductCode),
@@ -39,8 +38,7 @@ static Str recordText(const char* field, size_t size)
 	return Str(text);
 }
 
-ProductEntry::ProductEntry(const ProductEntryRsrc& record)
-	:
+ProductEntry::ProductEntry(const ProductEntryRsrc& record) :
 	name(recordText(record.name, sizeof(record.name))),
 	author(recordText(record.author, sizeof(record.author))),
 	comment(recordText(record.comment, sizeof(record.comment))),
@@ -109,8 +107,8 @@ void ProductEntry::MakeRsrc(ProductEntryRsrc& record) const
 	record.keywordRequired = keywordRequired != 0 ? 1 : 0;
 	if (userExtension.length() > 0) {
 		record.userPrice = 0;
-		ProductEntryRsrc::SetText(record.userExtension, sizeof(record.userExtension),
-			userExtension);
+		ProductEntryRsrc::SetText(
+			record.userExtension, sizeof(record.userExtension), userExtension);
 	} else
 		record.userPrice = userPrice;
 }
@@ -153,7 +151,7 @@ BList* ProductEntry::MakeUserEntryList(Str text)
 	BList* list = new BList;
 	char* state = nullptr;
 	for (char* item = strtok_r(text, ",", &state); item != nullptr;
-		item = strtok_r(nullptr, ",", &state)) {
+		 item = strtok_r(nullptr, ",", &state)) {
 		UserEntry scanned;
 		if (!scanUserEntry(item, scanned))
 			break;
@@ -240,8 +238,8 @@ status_t ProductEntry::SaveResourceListAt(const entry_ref& ref, BList* list)
 		record.Flatten(next);
 		next += kProductEntryRsrcSize;
 	}
-	status_t status = ReplaceRsrcAt(ref, kProductListType, kProductListId, buffer,
-		(size_t)(next - buffer));
+	status_t status =
+		ReplaceRsrcAt(ref, kProductListType, kProductListId, buffer, (size_t)(next - buffer));
 	delete[] buffer;
 	return status;
 }

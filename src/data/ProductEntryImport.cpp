@@ -35,11 +35,11 @@ status_t ProductEntry::importLine(const char* line)
 {
 	struct TextKey {
 		const char* key;
-		Str ProductEntry::* field;
+		Str ProductEntry::*field;
 	};
 	struct NumberKey {
 		const char* key;
-		int32 ProductEntry::* field;
+		int32 ProductEntry::*field;
 	};
 	// The order matters where one key is a prefix of another: Keyword comes
 	// after KeywordRequired.

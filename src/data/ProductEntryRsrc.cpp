@@ -8,26 +8,26 @@
 // padding fill the record exactly.
 static_assert(kRsrcAuthorOffset == kRsrcNameOffset + sizeof(ProductEntryRsrc::name));
 static_assert(kRsrcProductCodeOffset == kRsrcAuthorOffset + sizeof(ProductEntryRsrc::author));
-static_assert(kRsrcUserPriceOffset
-	== kRsrcProductCodeOffset + sizeof(ProductEntryRsrc::productCode));
+static_assert(
+	kRsrcUserPriceOffset == kRsrcProductCodeOffset + sizeof(ProductEntryRsrc::productCode));
 static_assert(kRsrcSitePriceOffset == kRsrcUserPriceOffset + sizeof(ProductEntryRsrc::userPrice));
 static_assert(kRsrcWorldPriceOffset == kRsrcSitePriceOffset + sizeof(ProductEntryRsrc::sitePrice));
-static_assert(kRsrcResponseRequiredOffset
-	== kRsrcWorldPriceOffset + sizeof(ProductEntryRsrc::worldPrice));
+static_assert(
+	kRsrcResponseRequiredOffset == kRsrcWorldPriceOffset + sizeof(ProductEntryRsrc::worldPrice));
 static_assert(kRsrcEmailRequiredOffset
 	== kRsrcResponseRequiredOffset + sizeof(ProductEntryRsrc::responseRequired));
 static_assert(kRsrcPostalRequiredOffset
 	== kRsrcEmailRequiredOffset + sizeof(ProductEntryRsrc::emailRequired));
 static_assert(kRsrcCodeRequiredOffset
 	== kRsrcPostalRequiredOffset + sizeof(ProductEntryRsrc::postalRequired));
-static_assert(kRsrcKeywordRequiredOffset
-	== kRsrcCodeRequiredOffset + sizeof(ProductEntryRsrc::codeRequired));
-static_assert(kRsrcCommentOffset
-	== kRsrcKeywordRequiredOffset + sizeof(ProductEntryRsrc::keywordRequired));
+static_assert(
+	kRsrcKeywordRequiredOffset == kRsrcCodeRequiredOffset + sizeof(ProductEntryRsrc::codeRequired));
+static_assert(
+	kRsrcCommentOffset == kRsrcKeywordRequiredOffset + sizeof(ProductEntryRsrc::keywordRequired));
 static_assert(kRsrcKeywordOffset == kRsrcCommentOffset + sizeof(ProductEntryRsrc::comment));
 static_assert(kRsrcUserExtensionOffset == kRsrcKeywordOffset + sizeof(ProductEntryRsrc::keyword));
-static_assert(kRsrcPaddingOffset
-	== kRsrcUserExtensionOffset + sizeof(ProductEntryRsrc::userExtension));
+static_assert(
+	kRsrcPaddingOffset == kRsrcUserExtensionOffset + sizeof(ProductEntryRsrc::userExtension));
 static_assert(kProductEntryRsrcSize == kRsrcPaddingOffset + kRsrcPaddingSize);
 
 static void writeInt32(uint8* bytes, int32 value)
@@ -41,8 +41,8 @@ static void writeInt32(uint8* bytes, int32 value)
 
 static int32 readInt32(const uint8* bytes)
 {
-	uint32 bits = (uint32)bytes[0] | (uint32)bytes[1] << 8 | (uint32)bytes[2] << 16
-		| (uint32)bytes[3] << 24;
+	uint32 bits =
+		(uint32)bytes[0] | (uint32)bytes[1] << 8 | (uint32)bytes[2] << 16 | (uint32)bytes[3] << 24;
 	return (int32)bits;
 }
 

@@ -2,8 +2,7 @@
 
 #include <List.h>
 
-ProductIter::ProductIter(BList* list)
-	:
+ProductIter::ProductIter(BList* list) :
 	fPosition(-1),
 	fList(list),
 	fEntry(nullptr)

@@ -7,8 +7,7 @@
 #include <File.h>
 #include <Resources.h>
 
-status_t OpenResourcesAt(const entry_ref& ref, uint32 openMode, BFile* file,
-	BResources* resources)
+status_t OpenResourcesAt(const entry_ref& ref, uint32 openMode, BFile* file, BResources* resources)
 {
 	if (file == nullptr || resources == nullptr)
 		return B_BAD_VALUE;
@@ -35,8 +34,8 @@ void* FindRsrcIn(const char* path, type_code type, int32 id, size_t* size)
 	return FindRsrcAt(ref, type, id, size);
 }
 
-status_t ReplaceRsrcAt(const entry_ref& ref, type_code type, int32 id, const void* data,
-	size_t size)
+status_t ReplaceRsrcAt(
+	const entry_ref& ref, type_code type, int32 id, const void* data, size_t size)
 {
 	if (data == nullptr && size > 0)
 		return B_BAD_VALUE;
@@ -82,8 +81,7 @@ status_t ReplaceRsrcAt(const entry_ref& ref, type_code type, int32 id, const voi
 	return status;
 }
 
-status_t ReplaceRsrcIn(const char* path, type_code type, int32 id, const void* data,
-	size_t size)
+status_t ReplaceRsrcIn(const char* path, type_code type, int32 id, const void* data, size_t size)
 {
 	if (path == nullptr)
 		return B_BAD_VALUE;

@@ -24,8 +24,7 @@ inline constexpr int32 kAdminTextCount = 12;
 // Opens the file at ref with openMode (B_READ_ONLY or B_READ_WRITE) and binds
 // resources to it, keeping the resources it has. Returns the first failing
 // step's status, B_OK when both succeed. Unset resources before file closes.
-status_t OpenResourcesAt(const entry_ref& ref, uint32 openMode, BFile* file,
-	BResources* resources);
+status_t OpenResourcesAt(const entry_ref& ref, uint32 openMode, BFile* file, BResources* resources);
 
 // A malloc'ed copy of resource (type, id) of the file, opened for reading
 // only; the caller frees it. Null when the file cannot be read or has no
@@ -39,10 +38,9 @@ void* FindRsrcIn(const char* path, type_code type, int32 id, size_t* size);
 // one and writes the file before returning. Returns the first failing
 // status; on failure the file keeps its old resources. The file must exist;
 // it is not created.
-status_t ReplaceRsrcAt(const entry_ref& ref, type_code type, int32 id, const void* data,
-	size_t size);
-status_t ReplaceRsrcIn(const char* path, type_code type, int32 id, const void* data,
-	size_t size);
+status_t ReplaceRsrcAt(
+	const entry_ref& ref, type_code type, int32 id, const void* data, size_t size);
+status_t ReplaceRsrcIn(const char* path, type_code type, int32 id, const void* data, size_t size);
 
 // A text resource's data as a string: the bytes up to the first NUL, or all
 // size bytes when there is none. Null data gives the null string.

@@ -17,20 +17,17 @@ int32 SafeLen(const char* text)
 	return text == nullptr ? 0 : (int32)strlen(text);
 }
 
-Str::Str()
-	:
+Str::Str() :
 	fText(nullptr)
 {
 }
 
-Str::Str(const char* text)
-	:
+Str::Str(const char* text) :
 	fText(SafeDup(text))
 {
 }
 
-Str::Str(const Str& other)
-	:
+Str::Str(const Str& other) :
 	fText(SafeDup(other.fText))
 {
 }

@@ -45,8 +45,7 @@ bool isDigitsOnlyKey(uint8 byte)
 
 } // namespace
 
-AlignedText::AlignedText(BRect frame, const char* name, BRect textRect, bool alignRight)
-	:
+AlignedText::AlignedText(BRect frame, const char* name, BRect textRect, bool alignRight) :
 	BTextView(frame, name, textRect, be_fixed_font, nullptr, B_FOLLOW_NONE, B_WILL_DRAW),
 	_align_right(alignRight),
 	_digits_only(false)

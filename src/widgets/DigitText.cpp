@@ -2,8 +2,7 @@
 
 #include "AlignedText.h"
 
-DigitText::DigitText(BRect frame, const char* name, const char* text)
-	:
+DigitText::DigitText(BRect frame, const char* name, const char* text) :
 	EditText(frame, name, text, false)
 {
 	_text_view->MakeDigitsOnly();

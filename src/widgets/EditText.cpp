@@ -2,8 +2,7 @@
 
 #include "AlignedText.h"
 
-EditText::EditText(BRect frame, const char* name, const char* text, bool alignRight)
-	:
+EditText::EditText(BRect frame, const char* name, const char* text, bool alignRight) :
 	BBox(frame, nullptr, B_FOLLOW_LEFT | B_FOLLOW_TOP,
 		B_WILL_DRAW | B_NAVIGABLE_JUMP | B_FRAME_EVENTS, B_FANCY_BORDER),
 	_text_view(nullptr)

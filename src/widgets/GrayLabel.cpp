@@ -8,8 +8,7 @@ const rgb_color kLightGray = {238, 238, 238, 0};
 
 } // namespace
 
-GrayLabel::GrayLabel(BRect frame, const char* name, const char* text)
-	:
+GrayLabel::GrayLabel(BRect frame, const char* name, const char* text) :
 	BStringView(frame, name, text, B_FOLLOW_NONE, B_WILL_DRAW)
 {
 }

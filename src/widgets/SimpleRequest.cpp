@@ -56,10 +56,9 @@ int32 textLimit(const char* result, size_t resultSize, int32 maxTextBytes)
 } // namespace
 
 SimpleRequest::SimpleRequest(BWindow* parent, const char* label, const char* defaultText,
-	char* result, size_t resultSize, int32 maxTextBytes)
-	:
-	BWindow(findWindowLocation(parent), "Request", B_MODAL_WINDOW,
-		B_NOT_MOVABLE | B_NOT_RESIZABLE, B_CURRENT_WORKSPACE),
+	char* result, size_t resultSize, int32 maxTextBytes) :
+	BWindow(findWindowLocation(parent), "Request", B_MODAL_WINDOW, B_NOT_MOVABLE | B_NOT_RESIZABLE,
+		B_CURRENT_WORKSPACE),
 	_ok_button(nullptr),
 	_cancel_button(nullptr),
 	_result(result),
@@ -74,8 +73,8 @@ SimpleRequest::SimpleRequest(BWindow* parent, const char* label, const char* def
 
 	BRect rect = bounds.InsetByCopy(10, 4);
 	rect.bottom = rect.top + 17;
-	BStringView* labelView = new BStringView(rect, "", label, B_FOLLOW_LEFT | B_FOLLOW_TOP,
-		B_WILL_DRAW);
+	BStringView* labelView =
+		new BStringView(rect, "", label, B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW);
 	background->AddChild(labelView);
 	Lock();
 	labelView->SetFont(be_plain_font, B_FONT_FAMILY_AND_STYLE);

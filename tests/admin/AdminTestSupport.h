@@ -154,9 +154,8 @@ protected:
 	// they are.
 	void putRsrc(int32 id, const std::string& bytes)
 	{
-		ASSERT_EQ(ReplaceRsrcIn(fRemitto.c_str(), kAdminTextType, id, bytes.data(),
-					  bytes.size()),
-			B_OK);
+		ASSERT_EQ(
+			ReplaceRsrcIn(fRemitto.c_str(), kAdminTextType, id, bytes.data(), bytes.size()), B_OK);
 	}
 
 	// The bytes of resource (kAdminTextType, id), "<none>" when missing.

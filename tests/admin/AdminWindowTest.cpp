@@ -134,8 +134,7 @@ TEST_F(AdminTest, RatesAreStoredWithCommasAndHyphens)
 	const std::vector<Row> rows = {
 		{"lines become commas", "Euro 0.92\nPound 0.79", "Euro 0.92,Pound 0.79"},
 		{"spaces around a part become hyphens", "Yen (JPY) 150", "Yen-(JPY)-150"},
-		{"a hyphen away from a part stays a space", "Hong Kong Dollar 7.8",
-			"Hong Kong Dollar 7.8"},
+		{"a hyphen away from a part stays a space", "Hong Kong Dollar 7.8", "Hong Kong Dollar 7.8"},
 		{"a part at a line start joins the line before", "Yen\n(JPY) 150", "Yen-(JPY)-150"},
 		{"a part at a line end joins the next line", "Yen (JPY)\n150", "Yen-(JPY)-150"},
 		{"characters touching a part are replaced", "Yen(JPY)x150", "Ye-(JPY)-150"},
@@ -167,8 +166,7 @@ TEST_F(AdminTest, TextsAreLoadedFromWhatIsStored)
 		{"rates", 0, "Yen-(JPY)-150,Euro 0.92\0"s, "Yen (JPY) 150\nEuro 0.92"},
 		{"rates without a NUL", 0, "a-b,c", "a b\nc"},
 		{"missing rates", 0, "<none>", ""},
-		{"other text as it is", 4, "Fax-only, please\nthank you\0"s,
-			"Fax-only, please\nthank you"},
+		{"other text as it is", 4, "Fax-only, please\nthank you\0"s, "Fax-only, please\nthank you"},
 		{"text without a NUL", 7, "Visa-card", "Visa-card"},
 		{"text up to its first NUL", 9, "First\0Virtual\0"s, "First"},
 		{"missing text", 11, "<none>", ""},
@@ -187,8 +185,8 @@ TEST_F(AdminTest, TextsAreLoadedFromWhatIsStored)
 			// Directly through the resources, so that a text may lack its NUL.
 			BFile file(fRemitto.c_str(), B_READ_WRITE);
 			BResources resources(&file);
-			ASSERT_EQ(resources.AddResource(kAdminTextType, id, row.stored.data(),
-						  row.stored.size()),
+			ASSERT_EQ(
+				resources.AddResource(kAdminTextType, id, row.stored.data(), row.stored.size()),
 				B_OK);
 			ASSERT_EQ(resources.Sync(), B_OK);
 		}
@@ -283,8 +281,7 @@ TEST_F(AdminTest, ChoosingTheTextOnShowStoresAndReloadsIt)
 
 	std::string before = storedRsrc(kFirstAdminTextId + 2);
 	postChoice(2);
-	ASSERT_TRUE(BPrivate::RunUntil(
-		[&] { return storedRsrc(kFirstAdminTextId + 2) != before; }));
+	ASSERT_TRUE(BPrivate::RunUntil([&] { return storedRsrc(kFirstAdminTextId + 2) != before; }));
 	EXPECT_EQ(storedRsrc(kFirstAdminTextId + 2), "Author header\0"s);
 	EXPECT_TRUE(BPrivate::RunUntil([&] {
 		int32 start = -1;

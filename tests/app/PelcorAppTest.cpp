@@ -178,11 +178,11 @@ TEST_F(PelcorAppTest, AFailedStoreIsReportedAndTheWindowOpensAgain)
 		damaged << std::string("RS\0\0", 4) << std::string(100, 'x');
 	}
 	BPrivate::ScriptedAlerts alerts;
-	alerts.Expect((std::string("The product entries could not be stored in the Remitto file '")
-					  + fRemitto
-					  + "': Bad data. Your edits are still in the window: press OK to try "
-						"again, or Cancel to leave without storing them.")
-					  .c_str(),
+	alerts.Expect(
+		(std::string("The product entries could not be stored in the Remitto file '") + fRemitto
+			+ "': Bad data. Your edits are still in the window: press OK to try "
+			  "again, or Cancel to leave without storing them.")
+			.c_str(),
 		0);
 	int32 beeps = BPrivate::beep_count();
 	click(window, "ok");
@@ -254,8 +254,7 @@ TEST_F(PelcorAppTest, OpenedFilesAreImportedOneAtATime)
 	ASSERT_TRUE(BPrivate::RunUntil([] { return be_app->CountWindows() == 0; }));
 	EXPECT_TRUE(alerts.Failures().empty());
 	EXPECT_EQ(alerts.Remaining(), 0);
-	EXPECT_EQ(storedNames(fRemitto, nullptr),
-		(std::vector<std::string>{"First", "Second", "Foo"}));
+	EXPECT_EQ(storedNames(fRemitto, nullptr), (std::vector<std::string>{"First", "Second", "Foo"}));
 }
 
 } // namespace

@@ -58,7 +58,11 @@ inline std::string textOf(const char* text)
 // "list" true.
 class OwnerLooper : public BLooper {
 public:
-	explicit OwnerLooper(BList* list) : BLooper("owner"), fList(list) {}
+	explicit OwnerLooper(BList* list) :
+		BLooper("owner"),
+		fList(list)
+	{
+	}
 
 	void MessageReceived(BMessage* message) override
 	{
@@ -109,7 +113,10 @@ class TestAuthorWindow : public AuthorWindow {
 public:
 	static constexpr uint32 kMarker = 'mark';
 
-	TestAuthorWindow(BLooper* owner, BList* products) : AuthorWindow(owner, products) {}
+	TestAuthorWindow(BLooper* owner, BList* products) :
+		AuthorWindow(owner, products)
+	{
+	}
 
 	void MessageReceived(BMessage* message) override
 	{
@@ -137,7 +144,7 @@ struct AuthorViews {
 		remove = buttonIn(productBox, "Delete");
 		rename = buttonIn(productBox, "Rename");
 		const char* labels[] = {"Any Response", "E-Mail Response", "Postal Response",
-								"Registration Code", "Required Keyword"};
+			"Registration Code", "Required Keyword"};
 		for (int32 i = 0; i < 5; i++)
 			boxes[i] = dynamic_cast<BCheckBox*>(controlIn(detailsBox, labels[i]));
 		ok = dynamic_cast<BButton*>(window->FindView("ok"));
@@ -257,7 +264,9 @@ inline SimpleRequest* shownRequest()
 // types answer over it and presses OK (confirm) or Cancel.
 class RequestAnswer {
 public:
-	RequestAnswer(const char* answer, bool confirm) : fAnswer(answer), fConfirm(confirm)
+	RequestAnswer(const char* answer, bool confirm) :
+		fAnswer(answer),
+		fConfirm(confirm)
 	{
 		fTimer.setInterval(5);
 		QObject::connect(&fTimer, &QTimer::timeout, [this] { poll(); });
@@ -358,7 +367,7 @@ protected:
 	}
 
 	// Runs code with the window locked, as its own handlers run.
-	template <typename Code> auto locked(Code code)
+	template<typename Code> auto locked(Code code)
 	{
 		struct Unlocker {
 			BWindow* window;

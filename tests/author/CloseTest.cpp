@@ -4,14 +4,14 @@ namespace {
 
 bool sameEntry(const ProductEntry* a, const ProductEntry* b)
 {
-	return textOf(a->name) == textOf(b->name) && textOf(a->author) == textOf(b->author) &&
-		   textOf(a->comment) == textOf(b->comment) &&
-		   textOf(a->productCode) == textOf(b->productCode) && a->userPrice == b->userPrice &&
-		   a->sitePrice == b->sitePrice && a->worldPrice == b->worldPrice &&
-		   a->responseRequired == b->responseRequired && a->emailRequired == b->emailRequired &&
-		   a->postalRequired == b->postalRequired && a->codeRequired == b->codeRequired &&
-		   a->keywordRequired == b->keywordRequired && textOf(a->keyword) == textOf(b->keyword) &&
-		   textOf(a->userExtension) == textOf(b->userExtension);
+	return textOf(a->name) == textOf(b->name) && textOf(a->author) == textOf(b->author)
+		&& textOf(a->comment) == textOf(b->comment)
+		&& textOf(a->productCode) == textOf(b->productCode) && a->userPrice == b->userPrice
+		&& a->sitePrice == b->sitePrice && a->worldPrice == b->worldPrice
+		&& a->responseRequired == b->responseRequired && a->emailRequired == b->emailRequired
+		&& a->postalRequired == b->postalRequired && a->codeRequired == b->codeRequired
+		&& a->keywordRequired == b->keywordRequired && textOf(a->keyword) == textOf(b->keyword)
+		&& textOf(a->userExtension) == textOf(b->userExtension);
 }
 
 } // namespace
@@ -174,7 +174,7 @@ TEST_F(AuthorTest, FieldsTakeOnlyWhatTheRecordKeeps)
 		{"code, a character that does not fit whole", kCode, "XXY\xC3\xA9", "XXY", 1},
 		{"code, a character that fits", kCode, "XX\xC3\xA9", "XX\xC3\xA9", 0},
 		{"author, a character cut at the limit", kAuthor, std::string(30, 'a') + "\xC3\xA9",
-		 std::string(30, 'a'), 1},
+			std::string(30, 'a'), 1},
 		{"site, digits only", kSite, "12a3", "123", 1},
 		{"world, digits only", kWorld, "$50", "50", 1},
 	};

@@ -101,46 +101,47 @@ TEST_F(AuthorTest, ControlsInOrderWithTheirFramesAndModes)
 	EXPECT_EQ(background->ResizingMode(), (uint32)B_FOLLOW_NONE);
 	EXPECT_TRUE(isGrey(background->ViewColor()));
 
-	checkChildren(background, {
-								  {"BBox", "Product Entry", BRect(10, 10, 340, 55), kLeftTop},
-								  {"BBox", "Entry Details", BRect(10, 65, 340, 284), kLeftTop},
-								  {"BButton", "OK", BRect(290, 296, 340, 318), kLeftTop},
-								  {"BButton", "Cancel", BRect(230, 296, 280, 318), kLeftTop},
-								  {"BButton", "Import", BRect(150, 296, 200, 318), kLeftTop},
-								  {"BButton", "Export", BRect(90, 296, 140, 318), kLeftTop},
-								  {"BButton", "Admin...", BRect(10, 296, 60, 318), kLeftTop},
-							  });
-	checkChildren(fViews.productBox, {
-										 {"BMenuBar", "", BRect(14, 16, 144, 34), B_FOLLOW_NONE},
-										 {"BButton", "Add", BRect(210, 12, 260, 34), kLeftTop},
-										 {"BButton", "Delete", BRect(264, 12, 314, 34), kLeftTop},
-										 {"BButton", "Rename", BRect(156, 12, 206, 34), kLeftTop},
-									 });
+	checkChildren(background,
+		{
+			{"BBox", "Product Entry", BRect(10, 10, 340, 55), kLeftTop},
+			{"BBox", "Entry Details", BRect(10, 65, 340, 284), kLeftTop},
+			{"BButton", "OK", BRect(290, 296, 340, 318), kLeftTop},
+			{"BButton", "Cancel", BRect(230, 296, 280, 318), kLeftTop},
+			{"BButton", "Import", BRect(150, 296, 200, 318), kLeftTop},
+			{"BButton", "Export", BRect(90, 296, 140, 318), kLeftTop},
+			{"BButton", "Admin...", BRect(10, 296, 60, 318), kLeftTop},
+		});
+	checkChildren(fViews.productBox,
+		{
+			{"BMenuBar", "", BRect(14, 16, 144, 34), B_FOLLOW_NONE},
+			{"BButton", "Add", BRect(210, 12, 260, 34), kLeftTop},
+			{"BButton", "Delete", BRect(264, 12, 314, 34), kLeftTop},
+			{"BButton", "Rename", BRect(156, 12, 206, 34), kLeftTop},
+		});
 	checkChildren(fViews.detailsBox,
-				  {
-					  {"GrayLabel", "Author:", BRect(10, 18, 64, 32), B_FOLLOW_NONE},
-					  {"GrayLabel", "Comment:", BRect(10, 40, 64, 54), B_FOLLOW_NONE},
-					  {"GrayLabel", "Single User:", BRect(10, 62, 64, 76), B_FOLLOW_NONE},
-					  {"GrayLabel", "Site:", BRect(10, 84, 64, 98), B_FOLLOW_NONE},
-					  {"GrayLabel", "World:", BRect(10, 106, 64, 120), B_FOLLOW_NONE},
-					  {"GrayLabel", "Code:", BRect(10, 128, 64, 142), B_FOLLOW_NONE},
-					  {"BCheckBox", "Any Response", BRect(14, 156, 118, 170), kLeftTop},
-					  {"BCheckBox", "E-Mail Response", BRect(14, 174, 118, 188), kLeftTop},
-					  {"BCheckBox", "Postal Response", BRect(14, 192, 118, 206), kLeftTop},
-					  {"BCheckBox", "Registration Code", BRect(144, 156, 258, 170), kLeftTop},
-					  {"BCheckBox", "Required Keyword", BRect(144, 174, 258, 188), kLeftTop},
-					  {"EditText", "author", BRect(70, 16, 324, 35), kLeftTop},
-					  {"EditText", "comment", BRect(70, 38, 324, 57), kLeftTop},
-					  {"EditText", "single", BRect(70, 60, 130, 79), kLeftTop},
-					  {"DigitText", "site", BRect(70, 82, 130, 101), kLeftTop},
-					  {"DigitText", "world", BRect(70, 104, 130, 123), kLeftTop},
-					  {"EditText", "code", BRect(70, 126, 130, 145), kLeftTop},
-				  });
+		{
+			{"GrayLabel", "Author:", BRect(10, 18, 64, 32), B_FOLLOW_NONE},
+			{"GrayLabel", "Comment:", BRect(10, 40, 64, 54), B_FOLLOW_NONE},
+			{"GrayLabel", "Single User:", BRect(10, 62, 64, 76), B_FOLLOW_NONE},
+			{"GrayLabel", "Site:", BRect(10, 84, 64, 98), B_FOLLOW_NONE},
+			{"GrayLabel", "World:", BRect(10, 106, 64, 120), B_FOLLOW_NONE},
+			{"GrayLabel", "Code:", BRect(10, 128, 64, 142), B_FOLLOW_NONE},
+			{"BCheckBox", "Any Response", BRect(14, 156, 118, 170), kLeftTop},
+			{"BCheckBox", "E-Mail Response", BRect(14, 174, 118, 188), kLeftTop},
+			{"BCheckBox", "Postal Response", BRect(14, 192, 118, 206), kLeftTop},
+			{"BCheckBox", "Registration Code", BRect(144, 156, 258, 170), kLeftTop},
+			{"BCheckBox", "Required Keyword", BRect(144, 174, 258, 188), kLeftTop},
+			{"EditText", "author", BRect(70, 16, 324, 35), kLeftTop},
+			{"EditText", "comment", BRect(70, 38, 324, 57), kLeftTop},
+			{"EditText", "single", BRect(70, 60, 130, 79), kLeftTop},
+			{"DigitText", "site", BRect(70, 82, 130, 101), kLeftTop},
+			{"DigitText", "world", BRect(70, 104, 130, 123), kLeftTop},
+			{"EditText", "code", BRect(70, 126, 130, 145), kLeftTop},
+		});
 
 	EXPECT_EQ(background->Flags(), (uint32)B_WILL_DRAW);
-	std::vector<BView*> controls = {fViews.add,          fViews.remove, fViews.rename,
-									fViews.ok,           fViews.cancel, fViews.importButton,
-									fViews.exportButton, fViews.admin};
+	std::vector<BView*> controls = {fViews.add, fViews.remove, fViews.rename, fViews.ok,
+		fViews.cancel, fViews.importButton, fViews.exportButton, fViews.admin};
 	controls.insert(controls.end(), std::begin(fViews.boxes), std::end(fViews.boxes));
 	for (BView* control : controls)
 		EXPECT_EQ(control->Flags(), (uint32)(B_WILL_DRAW | B_NAVIGABLE));

@@ -145,7 +145,7 @@ TEST_F(AuthorTest, DeleteOnAnEmptyListValidatesAndDeletesNothing)
 	fAlerts.Expect("Do you really want to enter zero for the world license price?", 0);
 	fAlerts.Expect("Every product should have a code registered with Pelcor which is at least "
 				   "two characters long. Do you really want to enter an empty string?",
-				   0);
+		0);
 	click(fViews.remove);
 	settle();
 	EXPECT_EQ(fViews.menu->CountItems(), 0);

@@ -16,15 +16,14 @@
 
 namespace {
 
-const char kExplanation[]
-	= "This information was written by the Pelcor Shareware Remitto\n"
-	  "Author application for the BeBox. If you modify it, then use\n"
-	  "the Import button to read it in, it will create another product\n"
-	  "entry in the application. You can send this information to\n"
-	  "support@pelcor.example to have someone take a look at it if you're\n"
-	  "having problems.\n"
-	  "\n"
-	  ": \n";
+const char kExplanation[] = "This information was written by the Pelcor Shareware Remitto\n"
+							"Author application for the BeBox. If you modify it, then use\n"
+							"the Import button to read it in, it will create another product\n"
+							"entry in the application. You can send this information to\n"
+							"support@pelcor.example to have someone take a look at it if you're\n"
+							"having problems.\n"
+							"\n"
+							": \n";
 
 // A file whose n-th Write (0 is the explanation) fails in one of three ways;
 // the others go to disk, or to memory when no file is open.
@@ -32,8 +31,7 @@ class FailingFile : public BFile {
 public:
 	enum Failure { kError, kNothing, kShort };
 
-	FailingFile(int failAt, Failure failure)
-		:
+	FailingFile(int failAt, Failure failure) :
 		fFailAt(failAt),
 		fFailure(failure),
 		fCalls(0)
@@ -76,8 +74,7 @@ std::string exportedText(ProductEntry& entry, const std::string& path)
 
 class Export : public testing::Test {
 protected:
-	Export()
-		:
+	Export() :
 		fApp("application/x-vnd.pelcor-test")
 	{
 	}
@@ -130,27 +127,29 @@ TEST_F(Export, ExportThenImportRestoresTheEntry)
 		void (*fill)(ProductEntry&);
 	};
 	const std::vector<Row> rows = {
-		{"null texts", [](ProductEntry& entry) {
-			 entry.name = nullptr;
-			 entry.author = nullptr;
-			 entry.keyword = nullptr;
-		 }},
-		{"every field", [](ProductEntry& entry) {
-			 entry.name = "Caf\xC3\xA9 Cr\xC3\xA8me";
-			 entry.author = "  spaced  ";
-			 entry.comment = "";
-			 entry.productCode = "AB";
-			 entry.userExtension = "1-9/20,10-49/15";
-			 entry.userPrice = 0;
-			 entry.sitePrice = -5;
-			 entry.worldPrice = INT32_MIN;
-			 entry.responseRequired = 5;
-			 entry.emailRequired = 1;
-			 entry.postalRequired = -1;
-			 entry.codeRequired = INT32_MAX;
-			 entry.keywordRequired = 1;
-			 entry.keyword = "open: sesame";
-		 }},
+		{"null texts",
+			[](ProductEntry& entry) {
+				entry.name = nullptr;
+				entry.author = nullptr;
+				entry.keyword = nullptr;
+			}},
+		{"every field",
+			[](ProductEntry& entry) {
+				entry.name = "Caf\xC3\xA9 Cr\xC3\xA8me";
+				entry.author = "  spaced  ";
+				entry.comment = "";
+				entry.productCode = "AB";
+				entry.userExtension = "1-9/20,10-49/15";
+				entry.userPrice = 0;
+				entry.sitePrice = -5;
+				entry.worldPrice = INT32_MIN;
+				entry.responseRequired = 5;
+				entry.emailRequired = 1;
+				entry.postalRequired = -1;
+				entry.codeRequired = INT32_MAX;
+				entry.keywordRequired = 1;
+				entry.keyword = "open: sesame";
+			}},
 	};
 	for (const Row& row : rows) {
 		SCOPED_TRACE(row.name);
@@ -190,8 +189,8 @@ TEST_F(Export, WritesFromTheCurrentPosition)
 
 TEST_F(Export, FailedWriteStopsWithOneAlert)
 {
-	const std::string failedLines = std::string(kExplanation)
-		+ "ProductEntry Begin: \nProductEntry Name: Named\n";
+	const std::string failedLines =
+		std::string(kExplanation) + "ProductEntry Begin: \nProductEntry Name: Named\n";
 	const std::string fullBlock = "ProductEntry Begin: \nProductEntry Name: Named\n";
 	struct Row {
 		const char* name;
@@ -260,8 +259,8 @@ TEST_F(Export, FileWithoutANameIsStillReported)
 // The sample products are kept exactly as the exporter writes them.
 TEST_F(Export, SampleProductsAreExportedText)
 {
-	const std::filesystem::path folder
-		= std::filesystem::path(PELCOR_SOURCE_DIR) / "samples" / "products";
+	const std::filesystem::path folder =
+		std::filesystem::path(PELCOR_SOURCE_DIR) / "samples" / "products";
 	ASSERT_TRUE(std::filesystem::is_directory(folder));
 	int count = 0;
 	for (const auto& item : std::filesystem::directory_iterator(folder)) {

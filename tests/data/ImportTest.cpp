@@ -82,8 +82,7 @@ TEST(Import, ReaderRules)
 			"ProductEntry End: \nProductEntry Name: Between\n"
 			"ProductEntry Begin: \nProductEntry Name: Second\nProductEntry End: \n",
 			withChanges({{"name", "Second"}, {"sitePrice", "1"}})},
-		{"last line without a line feed",
-			"ProductEntry Begin: \nProductEntry Name: Last line",
+		{"last line without a line feed", "ProductEntry Begin: \nProductEntry Name: Last line",
 			withChanges({{"name", "Last line"}})},
 		{"unclosed block runs to the end",
 			"ProductEntry Begin: \nProductEntry Name: A\nProductEntry WorldPrice: 7\n",
@@ -95,8 +94,7 @@ TEST(Import, ReaderRules)
 		{"KeywordRequired is not Keyword",
 			"ProductEntry Begin: \nProductEntry KeywordRequired: 1\n",
 			withChanges({{"keywordRequired", "1"}})},
-		{"Keyword sets the text",
-			"ProductEntry Begin: \nProductEntry Keyword: abc\n",
+		{"Keyword sets the text", "ProductEntry Begin: \nProductEntry Keyword: abc\n",
 			withChanges({{"keyword", "abc"}})},
 		{"numbers as strtol reads them",
 			"ProductEntry Begin: \nProductEntry UserPrice: 12abc\nProductEntry SitePrice: abc\n"
@@ -106,15 +104,15 @@ TEST(Import, ReaderRules)
 			withChanges({{"userPrice", "12"}, {"sitePrice", "0"}, {"worldPrice", "-5"},
 				{"responseRequired", "7"}, {"emailRequired", "2147483647"},
 				{"postalRequired", "-2147483648"}, {"codeRequired", "3"}})},
-		{"key alone", "ProductEntry Begin\nProductEntry Name\nProductEntry SitePrice\n"
+		{"key alone",
+			"ProductEntry Begin\nProductEntry Name\nProductEntry SitePrice\n"
 			"ProductEntry Author:\n",
 			withChanges({{"name", ""}, {"sitePrice", "0"}, {"author", ""}})},
 		{"empty and spaced values",
 			"ProductEntry Begin: \nProductEntry Keyword: \nProductEntry Comment: two  \n"
 			"ProductEntry UserExtension: 1-9/20\n",
 			withChanges({{"keyword", ""}, {"comment", "two  "}, {"userExtension", "1-9/20"}})},
-		{"unknown keys are ignored",
-			"ProductEntry Begin: \nProductEntry Colour: red\nName: Foo\n",
+		{"unknown keys are ignored", "ProductEntry Begin: \nProductEntry Colour: red\nName: Foo\n",
 			withChanges({})},
 		{"long line is cut into pieces",
 			"ProductEntry Begin: \n" + comment255 + "more comment\nProductEntry SitePrice: 3\n",

@@ -59,7 +59,7 @@ struct TextField {
 	const char* name;
 	size_t offset;
 	size_t size;
-	Str ProductEntry::* member;
+	Str ProductEntry::*member;
 };
 
 const std::vector<TextField> kTextFields = {
@@ -146,7 +146,7 @@ TEST(ProductEntryRsrc, TextsAtTheLimitsAndBeyond)
 	struct Row {
 		const char* name;
 		std::string shortText; // for the 32-byte fields
-		std::string longText; // for the 64-byte fields
+		std::string longText;  // for the 64-byte fields
 		std::string shortStored;
 		std::string longStored;
 	};
@@ -273,8 +273,8 @@ TEST(ProductEntryRsrc, SingleUserPricePrecedence)
 		entry.userExtension = row.range;
 		std::vector<uint8> bytes = flatten(entry);
 		EXPECT_EQ(int32At(bytes, kRsrcUserPriceOffset), row.storedPrice);
-		EXPECT_EQ(std::string((const char*)bytes.data() + kRsrcUserExtensionOffset),
-			row.storedRange);
+		EXPECT_EQ(
+			std::string((const char*)bytes.data() + kRsrcUserExtensionOffset), row.storedRange);
 	}
 
 	// A range text without a delimiter (possible after an import) is stored

@@ -81,8 +81,8 @@ TEST_F(ResourceStore, ListHoldsWholeRecordsOnly)
 			std::vector<uint8> data(row.size, 0);
 			for (int32 offset = 0; offset + 276 <= row.size; offset += 276)
 				data[offset] = 'A' + offset / 276;
-			ASSERT_EQ(ReplaceRsrcIn(fPath.c_str(), kProductListType, kProductListId,
-						  data.data(), data.size()),
+			ASSERT_EQ(ReplaceRsrcIn(fPath.c_str(), kProductListType, kProductListId, data.data(),
+						  data.size()),
 				B_OK);
 		}
 		BList* list = ProductEntry::GetResourceListIn(fPath.c_str());
@@ -292,8 +292,8 @@ TEST_F(ResourceStore, TextResources)
 		SCOPED_TRACE(row.name);
 		writeFile(fPath, "");
 		if (row.data != "<none>") {
-			ASSERT_EQ(ReplaceRsrcIn(fPath.c_str(), kAdminTextType, 30, row.data.data(),
-						  row.data.size()),
+			ASSERT_EQ(
+				ReplaceRsrcIn(fPath.c_str(), kAdminTextType, 30, row.data.data(), row.data.size()),
 				B_OK);
 		}
 		Str text = FindTextIn(fPath.c_str(), 30);
@@ -336,8 +336,8 @@ TEST(ResourceStoreFixtures, ListInRealFiles)
 		std::string path = folder.PathOf("Remitto");
 		std::filesystem::copy_file(fixtures / row.file, path);
 		// The fixtures are read-only; the copy is the user's own file.
-		std::filesystem::permissions(path, std::filesystem::perms::owner_write,
-			std::filesystem::perm_options::add);
+		std::filesystem::permissions(
+			path, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
 		std::string signature = resourceIn(path, 'MIMS', 1);
 		ASSERT_NE(signature, "<none>");
 		if (row.signature != nullptr) {

@@ -35,9 +35,8 @@ protected:
 	{
 		ToolTest::SetUp();
 		fFile = fDir + "/Remitto";
-		ASSERT_EQ(RunTool({"put", fFile, "MIMS", "1", "--string", "application/x-vnd.test"})
-					  .exitCode,
-			0);
+		ASSERT_EQ(
+			RunTool({"put", fFile, "MIMS", "1", "--string", "application/x-vnd.test"}).exitCode, 0);
 	}
 
 	std::string fFile;

@@ -19,8 +19,8 @@ protected:
 		fFile = fDir + "/Remitto";
 		BFile file(fFile.c_str(), B_READ_WRITE | B_CREATE_FILE);
 		BResources resources(&file);
-		ASSERT_EQ(resources.AddResource('MIMS', 1, "application/x-vnd.test", 23, "BEOS:APP_SIG"),
-			B_OK);
+		ASSERT_EQ(
+			resources.AddResource('MIMS', 1, "application/x-vnd.test", 23, "BEOS:APP_SIG"), B_OK);
 		ASSERT_EQ(resources.AddResource('pent', 0, "\0\1\2\0binary", 10), B_OK);
 		ASSERT_EQ(resources.AddResource('strs', -3, "", 0), B_OK);
 		ASSERT_EQ(resources.Sync(), B_OK);
@@ -55,8 +55,9 @@ TEST_F(ResourceToolTest, ListsGetsPutsAndRemoves)
 	ASSERT_EQ(RunTool({"put", fFile, "pent", "0", "--name", "list", "--string", ""}).exitCode, 0);
 	ASSERT_EQ(RunTool({"remove", fFile, "strs", "-3"}).exitCode, 0);
 	listed = RunTool({"resources", fFile});
-	EXPECT_EQ(listed.out, "MIMS\t1\t20\tBEOS:APP_SIG\npent\t0\t1\tlist\nstrs\t27\t6\t\n"
-						  "ICON\t101\t3\tBEOS:L:STD_ICON\n");
+	EXPECT_EQ(listed.out,
+		"MIMS\t1\t20\tBEOS:APP_SIG\npent\t0\t1\tlist\nstrs\t27\t6\t\n"
+		"ICON\t101\t3\tBEOS:L:STD_ICON\n");
 
 	// The extremes of an id.
 	ASSERT_EQ(RunTool({"put", fFile, "min ", "-2147483648", "--string", "a"}).exitCode, 0);

@@ -106,7 +106,8 @@ void ToolTest::SetUp()
 void ToolTest::TearDown()
 {
 	if (!fDir.empty()) {
-		nftw(fDir.c_str(),
+		nftw(
+			fDir.c_str(),
 			[](const char* path, const struct stat*, int, struct FTW*) { return remove(path); }, 8,
 			FTW_DEPTH | FTW_PHYS);
 	}

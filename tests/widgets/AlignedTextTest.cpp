@@ -39,13 +39,13 @@ protected:
 	}
 
 	// A framed field added to window, one row below the previous one.
-	AlignedText* addField(BWindow* window, const char* name, const char* text = "",
-		bool digitsOnly = false)
+	AlignedText* addField(
+		BWindow* window, const char* name, const char* text = "", bool digitsOnly = false)
 	{
 		float top = 10 + 22 * (float)window->CountChildren();
 		BRect frame(70, top, 324, top + 19);
-		EditText* box = digitsOnly ? new DigitText(frame, name, text)
-			: new EditText(frame, name, text, false);
+		EditText* box =
+			digitsOnly ? new DigitText(frame, name, text) : new EditText(frame, name, text, false);
 		window->AddChild(box);
 		return box->TextView();
 	}
@@ -61,16 +61,14 @@ protected:
 	{
 		QWidget* widget = keysOf(field);
 		const quint32 scanCode = 62, keysym = 0xffe2;
-		QKeyEvent press(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier, scanCode, keysym,
-			0);
+		QKeyEvent press(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier, scanCode, keysym, 0);
 		QApplication::sendEvent(widget, &press);
 		// Not QTest::keyClick: it would press a shift key of its own first.
 		QKeyEvent tabPress(QEvent::KeyPress, Qt::Key_Backtab, Qt::ShiftModifier);
 		QApplication::sendEvent(widget, &tabPress);
 		QKeyEvent tabRelease(QEvent::KeyRelease, Qt::Key_Backtab, Qt::ShiftModifier);
 		QApplication::sendEvent(widget, &tabRelease);
-		QKeyEvent release(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier, scanCode, keysym,
-			0);
+		QKeyEvent release(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier, scanCode, keysym, 0);
 		QApplication::sendEvent(widget, &release);
 	}
 
@@ -255,10 +253,9 @@ TEST_F(AlignedTextTest, DigitsOnlyTakesDigitsMinusSpaceAndEditingKeys)
 	const std::vector<Edit> edits = {
 		{"Backspace at the end", {Qt::Key_End, Qt::Key_Backspace}, "12-3 "},
 		{"Delete at the start", {Qt::Key_Home, Qt::Key_Delete}, "2-3 "},
-		{"arrows move the caret", {Qt::Key_Right, Qt::Key_Right, Qt::Key_Left, Qt::Key_7},
-			"27-3 "},
-		{"Page Up and Page Down are kept", {Qt::Key_PageDown, Qt::Key_PageUp, Qt::Key_Up,
-			Qt::Key_Down}, "27-3 "},
+		{"arrows move the caret", {Qt::Key_Right, Qt::Key_Right, Qt::Key_Left, Qt::Key_7}, "27-3 "},
+		{"Page Up and Page Down are kept",
+			{Qt::Key_PageDown, Qt::Key_PageUp, Qt::Key_Up, Qt::Key_Down}, "27-3 "},
 	};
 	BPrivate::reset_beep_count();
 	digits->Select(0, 0);
@@ -301,8 +298,7 @@ TEST_F(AlignedTextTest, DigitsOnlyFieldRefusesDrops)
 		QPoint where(40, 5);
 		QDragEnterEvent enter(where, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
 		QApplication::sendEvent(edit->viewport(), &enter);
-		QDropEvent dropEvent(QPointF(where), Qt::CopyAction, &data, Qt::LeftButton,
-			Qt::NoModifier);
+		QDropEvent dropEvent(QPointF(where), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
 		QApplication::sendEvent(edit->viewport(), &dropEvent);
 		return dropEvent.isAccepted();
 	};
@@ -333,8 +329,7 @@ TEST_F(AlignedTextTest, ByteLimitRefusesKeysThatDoNotFitWhole)
 		{"a two-byte character that fits exactly", "AB", "\xc3\xa9", "AB\xc3\xa9", 0},
 		{"a two-byte character that would straddle", "ABC", "\xc3\xa9", "ABC", 1},
 		{"a three-byte character that would straddle", "AB", "\xe2\x82\xac", "AB", 1},
-		{"a four-byte character on an empty field", "", "\xf0\x9d\x84\x9e",
-			"\xf0\x9d\x84\x9e", 0},
+		{"a four-byte character on an empty field", "", "\xf0\x9d\x84\x9e", "\xf0\x9d\x84\x9e", 0},
 	};
 	for (const Row& row : rows) {
 		SCOPED_TRACE(row.label);
@@ -380,8 +375,7 @@ TEST_F(AlignedTextTest, PastesAreCutToTheLimitButNotFiltered)
 	};
 	const Row rows[] = {
 		{"a long paste is cut to the limit", code, "ABCDEF", "ABCD"},
-		{"the cut falls before a character that would straddle", code, "AB\xe2\x82\xac",
-			"AB"},
+		{"the cut falls before a character that would straddle", code, "AB\xe2\x82\xac", "AB"},
 		{"digits-only does not filter a paste", digits, "abc.", "abc."},
 	};
 	for (const Row& row : rows) {

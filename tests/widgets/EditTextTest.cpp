@@ -54,7 +54,7 @@ TEST_F(EditTextTest, FrameAndFieldGeometry)
 		SCOPED_TRACE(row.label);
 		BRect frame(10, 20, 110, 40);
 		EditText* box = row.digits ? new DigitText(frame, "field", "12")
-			: new EditText(frame, "field", "12", row.alignRight);
+								   : new EditText(frame, "field", "12", row.alignRight);
 		fWindow->Lock();
 		fWindow->AddChild(box);
 		fWindow->Unlock();

@@ -33,8 +33,8 @@ protected:
 		BPrivate::RunUntil([&] { return widget->isVisible(); });
 		// Also three times larger, pixel for pixel, to check for clipping.
 		QPixmap picture = widget->grab();
-		QPixmap large = picture.scaled(picture.size() * 3, Qt::IgnoreAspectRatio,
-			Qt::FastTransformation);
+		QPixmap large =
+			picture.scaled(picture.size() * 3, Qt::IgnoreAspectRatio, Qt::FastTransformation);
 		std::string path = fFolder + "/" + name;
 		return picture.save(QString::fromStdString(path + ".png"), "PNG")
 			&& large.save(QString::fromStdString(path + "-3x.png"), "PNG");
@@ -56,8 +56,8 @@ TEST_F(ScreenshotTest, FieldsAndLabels)
 		labelFrame.OffsetBy(0, 22);
 	}
 	background->AddChild(new EditText(BRect(70, 16, 324, 35), "author", "Your Name", false));
-	background->AddChild(new EditText(BRect(70, 38, 324, 57), "comment",
-		"Version 1.0 (or whatever)", false));
+	background->AddChild(
+		new EditText(BRect(70, 38, 324, 57), "comment", "Version 1.0 (or whatever)", false));
 	background->AddChild(new EditText(BRect(70, 60, 130, 79), "single", "1-9/20", false));
 	background->AddChild(new DigitText(BRect(70, 82, 130, 101), "site", "1500"));
 	background->AddChild(new DigitText(BRect(70, 104, 130, 123), "world", "25000"));
@@ -70,8 +70,8 @@ TEST_F(ScreenshotTest, FieldsAndLabels)
 TEST_F(ScreenshotTest, RequestDialog)
 {
 	char buffer[128];
-	SimpleRequest* dialog = new SimpleRequest(nullptr, "New product name:", "Cool App", buffer,
-		sizeof(buffer), 31);
+	SimpleRequest* dialog =
+		new SimpleRequest(nullptr, "New product name:", "Cool App", buffer, sizeof(buffer), 31);
 	bool saved = false;
 	QTimer::singleShot(0, [&] {
 		saved = save(dialog, "widgets-request");

@@ -129,8 +129,8 @@ TEST_F(SimpleRequestTest, PlacedOverItsParentOrOnTheScreen)
 
 TEST_F(SimpleRequestTest, LayoutOfTheDialog)
 {
-	SimpleRequest* dialog = new SimpleRequest(nullptr, "New product name:", "Cool App",
-		fBuffer, 128, 31);
+	SimpleRequest* dialog =
+		new SimpleRequest(nullptr, "New product name:", "Cool App", fBuffer, 128, 31);
 	EXPECT_STREQ(dialog->Title(), "Request");
 	EXPECT_EQ(dialog->Type(), B_MODAL_WINDOW);
 	EXPECT_EQ(dialog->Flags(), (uint32)(B_NOT_MOVABLE | B_NOT_RESIZABLE));
@@ -182,9 +182,7 @@ TEST_F(SimpleRequestTest, AnswersAndWhatTheBufferHolds)
 	};
 	const Row rows[] = {
 		{"Enter keeps the default",
-			[](SimpleRequest* dialog) {
-				QTest::keyClick(keysOf(fieldOf(dialog)), Qt::Key_Return);
-			},
+			[](SimpleRequest* dialog) { QTest::keyClick(keysOf(fieldOf(dialog)), Qt::Key_Return); },
 			true, "Cool App"},
 		{"typing replaces the selected default, Enter confirms",
 			[](SimpleRequest* dialog) {
@@ -218,8 +216,8 @@ TEST_F(SimpleRequestTest, AnswersAndWhatTheBufferHolds)
 	for (const Row& row : rows) {
 		SCOPED_TRACE(row.label);
 		memset(fBuffer, kGuardByte, sizeof(fBuffer));
-		SimpleRequest* dialog = new SimpleRequest(nullptr, "New product name:", "Cool App",
-			fBuffer, 128);
+		SimpleRequest* dialog =
+			new SimpleRequest(nullptr, "New product name:", "Cool App", fBuffer, 128);
 		EXPECT_EQ(run(dialog, row.answer), row.expected);
 		EXPECT_STREQ(fBuffer, row.text);
 		EXPECT_TRUE(guardIntact(128));
@@ -230,9 +228,8 @@ TEST_F(SimpleRequestTest, AnswersAndWhatTheBufferHolds)
 TEST_F(SimpleRequestTest, AClosedDialogNeverLendsAnEarlierOk)
 {
 	SimpleRequest* confirmed = new SimpleRequest(nullptr, "Name:", "a", fBuffer, 128);
-	EXPECT_TRUE(run(confirmed, [](SimpleRequest* dialog) {
-		QTest::keyClick(keysOf(fieldOf(dialog)), Qt::Key_Return);
-	}));
+	EXPECT_TRUE(run(confirmed,
+		[](SimpleRequest* dialog) { QTest::keyClick(keysOf(fieldOf(dialog)), Qt::Key_Return); }));
 	// Ended by its owner without being asked: no answer at all.
 	SimpleRequest* ended = new SimpleRequest(nullptr, "Name:", "b", fBuffer, 128);
 	EXPECT_FALSE(run(ended, [](SimpleRequest* dialog) {
@@ -302,21 +299,20 @@ TEST_F(SimpleRequestTest, NeverWritesPastTheBuffer)
 		{"keys past an 8-byte buffer beep", 8, -1, "", typing("abcdefghij"), "abcdefg", 3},
 		{"a character that would straddle the buffer's end", 8, -1, "",
 			typing("abcdef\xe2\x82\xac"), "abcdef", 1},
-		{"a smaller text limit", 128, 31, "",
-			typing("0123456789012345678901234567890123456789"),
+		{"a smaller text limit", 128, 31, "", typing("0123456789012345678901234567890123456789"),
 			"0123456789012345678901234567890", 9},
 		{"a long default is cut at a character boundary", 8, -1, "ab\xe2\x82\xac\xe2\x82\xac",
 			typing(""), "ab\xe2\x82\xac", 0},
 		{"a paste is cut", 8, -1, "", pasting("0123456789"), "0123456", 1},
-		{"text set by code is cut when copied", 12, -1, "",
-			settingText("0123456789\xc3\xa9"), "0123456789", 0},
+		{"text set by code is cut when copied", 12, -1, "", settingText("0123456789\xc3\xa9"),
+			"0123456789", 0},
 		{"a one-byte buffer holds only the NUL", 1, -1, "Cool App", typing("x"), "", 1},
 	};
 	for (const Row& row : rows) {
 		SCOPED_TRACE(row.label);
 		memset(fBuffer, kGuardByte, sizeof(fBuffer));
-		SimpleRequest* dialog = new SimpleRequest(nullptr, "Name:", row.defaultText, fBuffer,
-			row.size, row.maxText);
+		SimpleRequest* dialog =
+			new SimpleRequest(nullptr, "Name:", row.defaultText, fBuffer, row.size, row.maxText);
 		BPrivate::reset_beep_count();
 		EXPECT_TRUE(run(dialog, row.answer));
 		EXPECT_EQ(BPrivate::beep_count(), row.beeps);

@@ -19,8 +19,7 @@
 // A plain titled window for holding fields.
 class FieldWindow : public BWindow {
 public:
-	explicit FieldWindow(BRect frame = BRect(100, 80, 450, 408), const char* title = "fields")
-		:
+	explicit FieldWindow(BRect frame = BRect(100, 80, 450, 408), const char* title = "fields") :
 		BWindow(frame, title, B_TITLED_WINDOW, B_NOT_RESIZABLE | B_NOT_ZOOMABLE)
 	{
 	}

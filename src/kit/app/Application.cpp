@@ -77,7 +77,8 @@ void qtBeep()
 		return;
 	}
 	if (QCoreApplication* app = QCoreApplication::instance())
-		QMetaObject::invokeMethod(app, [] { QApplication::beep(); }, Qt::QueuedConnection);
+		QMetaObject::invokeMethod(
+			app, [] { QApplication::beep(); }, Qt::QueuedConnection);
 }
 
 // The BeOS layouts were drawn for a compact sans serif; take the first
@@ -85,8 +86,8 @@ void qtBeep()
 void chooseFonts()
 {
 	QStringList families = QFontDatabase::families();
-	static const char* const kPreferred[] = {"Liberation Sans", "Nimbus Sans", "Arimo",
-		"FreeSans", "Helvetica"};
+	static const char* const kPreferred[] = {
+		"Liberation Sans", "Nimbus Sans", "Arimo", "FreeSans", "Helvetica"};
 	QString family;
 	int32 stretch = 100;
 	for (const char* name : kPreferred) {
@@ -184,8 +185,7 @@ void appQuitAnswered(int32 windowToken, bool quit)
 	app->askNextWindow();
 }
 
-BApplication::BApplication(const char* signature)
-	:
+BApplication::BApplication(const char* signature) :
 	BLooper("application"),
 	fSignature(signature != nullptr ? signature : ""),
 	fOwnsQtApplication(false),
@@ -293,7 +293,8 @@ void BApplication::Quit()
 		if (BPrivate::is_gui_thread())
 			QCoreApplication::exit(0);
 		else
-			QMetaObject::invokeMethod(app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+			QMetaObject::invokeMethod(
+				app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
 	}
 	BPrivate::notify_waiters();
 }

@@ -37,8 +37,7 @@ int32 next_token()
 
 } // namespace BPrivate
 
-BHandler::BHandler(const char* name)
-	:
+BHandler::BHandler(const char* name) :
 	fName(name ? strdup(name) : nullptr),
 	fLooper(nullptr),
 	fNextHandler(nullptr),

@@ -4,23 +4,20 @@
 #include "Message.h"
 #include "OS.h"
 
-BInvoker::BInvoker()
-	:
+BInvoker::BInvoker() :
 	fMessage(nullptr),
 	fTargetSet(false)
 {
 }
 
-BInvoker::BInvoker(BMessage* message, const BHandler* handler, const BLooper* looper)
-	:
+BInvoker::BInvoker(BMessage* message, const BHandler* handler, const BLooper* looper) :
 	fMessage(message),
 	fTargetSet(false)
 {
 	SetTarget(handler, looper);
 }
 
-BInvoker::BInvoker(BMessage* message, BMessenger target)
-	:
+BInvoker::BInvoker(BMessage* message, BMessenger target) :
 	fMessage(message),
 	fTargetSet(false)
 {

@@ -295,8 +295,7 @@ void call_in_looper(BLooper* looper, BHandler* handler, std::function<void()> ca
 	enqueue(state, std::move(entry));
 }
 
-BusyScope::BusyScope(const std::shared_ptr<LooperState>& state)
-	:
+BusyScope::BusyScope(const std::shared_ptr<LooperState>& state) :
 	fState(state)
 {
 	if (fState)
@@ -398,8 +397,7 @@ void schedule_dispatch()
 
 } // namespace BPrivate
 
-BLooper::BLooper(const char* name)
-	:
+BLooper::BLooper(const char* name) :
 	BHandler(name),
 	fState(std::make_shared<LooperState>()),
 	fCurrentMessage(nullptr),

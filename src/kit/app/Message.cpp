@@ -53,8 +53,7 @@ status_t unflattenRef(const std::string& bytes, entry_ref* ref)
 }
 
 template<typename T>
-status_t findPlain(const BMessage* message, const char* name, type_code type, int32 index,
-	T* value)
+status_t findPlain(const BMessage* message, const char* name, type_code type, int32 index, T* value)
 {
 	const void* data;
 	ssize_t size;
@@ -70,14 +69,12 @@ status_t findPlain(const BMessage* message, const char* name, type_code type, in
 
 } // namespace
 
-BMessage::BMessage()
-	:
+BMessage::BMessage() :
 	BMessage(0)
 {
 }
 
-BMessage::BMessage(uint32 code)
-	:
+BMessage::BMessage(uint32 code) :
 	what(code),
 	fDropped(false),
 	fDropX(0),
@@ -85,8 +82,7 @@ BMessage::BMessage(uint32 code)
 {
 }
 
-BMessage::BMessage(const BMessage& other)
-	:
+BMessage::BMessage(const BMessage& other) :
 	BMessage(other.what)
 {
 	*this = other;
@@ -146,8 +142,8 @@ status_t BMessage::GetInfo(const char* name, type_code* type, int32* count) cons
 	return B_OK;
 }
 
-status_t BMessage::GetInfo(type_code type, int32 index, const char** name,
-	type_code* foundType, int32* count) const
+status_t BMessage::GetInfo(
+	type_code type, int32 index, const char** name, type_code* foundType, int32* count) const
 {
 	if (index < 0)
 		return B_BAD_INDEX;
@@ -237,8 +233,8 @@ status_t BMessage::addValue(const char* name, type_code type, const void* data, 
 	return B_OK;
 }
 
-status_t BMessage::findValue(const char* name, type_code type, int32 index,
-	const void** data, size_t* size) const
+status_t BMessage::findValue(
+	const char* name, type_code type, int32 index, const void** data, size_t* size) const
 {
 	if (name == nullptr)
 		return B_BAD_VALUE;
@@ -254,8 +250,8 @@ status_t BMessage::findValue(const char* name, type_code type, int32 index,
 	return B_OK;
 }
 
-status_t BMessage::replaceValue(const char* name, type_code type, int32 index,
-	const void* data, size_t size)
+status_t BMessage::replaceValue(
+	const char* name, type_code type, int32 index, const void* data, size_t size)
 {
 	if (name == nullptr)
 		return B_BAD_VALUE;
@@ -361,14 +357,14 @@ status_t BMessage::AddData(const char* name, type_code type, const void* data, s
 	return addValue(name, type, data, (size_t)size);
 }
 
-status_t BMessage::FindData(const char* name, type_code type, const void** data,
-	ssize_t* size) const
+status_t BMessage::FindData(
+	const char* name, type_code type, const void** data, ssize_t* size) const
 {
 	return FindData(name, type, 0, data, size);
 }
 
-status_t BMessage::FindData(const char* name, type_code type, int32 index,
-	const void** data, ssize_t* size) const
+status_t BMessage::FindData(
+	const char* name, type_code type, int32 index, const void** data, ssize_t* size) const
 {
 	const void* found;
 	size_t foundSize;
@@ -698,8 +694,8 @@ void BMessage::SetDropped(bool dropped, float x, float y)
 void BMessage::PrintToStream() const
 {
 	uint32 code = what;
-	printf("BMessage('%c%c%c%c') {\n", (char)(code >> 24), (char)(code >> 16),
-		(char)(code >> 8), (char)code);
+	printf("BMessage('%c%c%c%c') {\n", (char)(code >> 24), (char)(code >> 16), (char)(code >> 8),
+		(char)code);
 	for (const auto& field : fFields) {
 		for (size_t i = 0; i < field->values.size(); i++) {
 			const std::string& value = field->values[i];

@@ -97,10 +97,9 @@ public:
 	status_t FindMessage(const char* name, BMessage* message) const;
 	status_t FindMessage(const char* name, int32 index, BMessage* message) const;
 	// The bytes stay valid while the value exists. type B_ANY_TYPE matches any.
-	status_t FindData(const char* name, type_code type, const void** data,
-		ssize_t* size) const;
-	status_t FindData(const char* name, type_code type, int32 index, const void** data,
-		ssize_t* size) const;
+	status_t FindData(const char* name, type_code type, const void** data, ssize_t* size) const;
+	status_t FindData(
+		const char* name, type_code type, int32 index, const void** data, ssize_t* size) const;
 
 	bool HasBool(const char* name, int32 index = 0) const;
 	bool HasInt8(const char* name, int32 index = 0) const;
@@ -158,10 +157,10 @@ private:
 	Field* findField(const char* name);
 	const Field* findField(const char* name) const;
 	status_t addValue(const char* name, type_code type, const void* data, size_t size);
-	status_t findValue(const char* name, type_code type, int32 index, const void** data,
-		size_t* size) const;
-	status_t replaceValue(const char* name, type_code type, int32 index, const void* data,
-		size_t size);
+	status_t findValue(
+		const char* name, type_code type, int32 index, const void** data, size_t* size) const;
+	status_t replaceValue(
+		const char* name, type_code type, int32 index, const void* data, size_t size);
 
 	std::vector<std::unique_ptr<Field>> fFields;
 	bool fDropped;

@@ -22,15 +22,13 @@ std::shared_ptr<LooperState> liveState(int32 token)
 
 } // namespace
 
-BMessenger::BMessenger()
-	:
+BMessenger::BMessenger() :
 	fLooperToken(0),
 	fHandlerToken(0)
 {
 }
 
-BMessenger::BMessenger(const BHandler* handler, const BLooper* looper, status_t* result)
-	:
+BMessenger::BMessenger(const BHandler* handler, const BLooper* looper, status_t* result) :
 	BMessenger()
 {
 	status_t status = B_OK;

@@ -18,8 +18,8 @@ public:
 	// result (optional) receives B_OK, B_BAD_VALUE when neither is given,
 	// B_MISMATCHED_VALUES when handler is in no looper or
 	// in another one than looper.
-	BMessenger(const BHandler* handler, const BLooper* looper = nullptr,
-		status_t* result = nullptr);
+	BMessenger(
+		const BHandler* handler, const BLooper* looper = nullptr, status_t* result = nullptr);
 	BMessenger(const BMessenger& other) = default;
 	~BMessenger();
 

@@ -56,8 +56,7 @@ QStyle::StandardPixmap iconFor(alert_type type)
 } // namespace
 
 BAlert::BAlert(const char* title, const char* text, const char* button0, const char* button1,
-	const char* button2, button_width width, alert_type type)
-	:
+	const char* button2, button_width width, alert_type type) :
 	BWindow(BRect(0, 0, kDefaultWidth, 100), title, B_MODAL_WINDOW,
 		B_NOT_RESIZABLE | B_NOT_CLOSABLE | B_NOT_ZOOMABLE | B_NOT_MINIMIZABLE),
 	fText(text != nullptr ? text : ""),
@@ -80,9 +79,10 @@ BAlert::BAlert(const char* title, const char* text, const char* button0, const c
 	// Button widths.
 	std::vector<float> widths;
 	for (const std::string& label : labels) {
-		float needed = std::ceil((float)metrics.horizontalAdvance(
-								   QString::fromUtf8(label.c_str())) + 20);
-		widths.push_back(width == B_WIDTH_FROM_LABEL ? needed : std::max(kUsualButtonWidth, needed));
+		float needed =
+			std::ceil((float)metrics.horizontalAdvance(QString::fromUtf8(label.c_str())) + 20);
+		widths.push_back(
+			width == B_WIDTH_FROM_LABEL ? needed : std::max(kUsualButtonWidth, needed));
 	}
 	if (width == B_WIDTH_FROM_WIDEST) {
 		float widest = *std::max_element(widths.begin(), widths.end());
@@ -96,11 +96,11 @@ BAlert::BAlert(const char* title, const char* text, const char* button0, const c
 	float textLeft = type == B_EMPTY_ALERT ? kMargin : kIconStripe + kIconSize - 2;
 	float windowWidth = std::max(kDefaultWidth, textLeft + buttonsWidth + kMargin);
 	float textWidth = windowWidth - kMargin - textLeft;
-	QRect measured = metrics.boundingRect(QRect(0, 0, (int)textWidth, 100000),
-		Qt::TextWordWrap, QString::fromUtf8(fText.c_str()));
+	QRect measured = metrics.boundingRect(
+		QRect(0, 0, (int)textWidth, 100000), Qt::TextWordWrap, QString::fromUtf8(fText.c_str()));
 	float textHeight = std::max((float)metrics.height(), (float)measured.height() + 2);
-	float contentBottom = std::max(kMargin + textHeight, type == B_EMPTY_ALERT
-			? 0.0f : 6 + kIconSize);
+	float contentBottom =
+		std::max(kMargin + textHeight, type == B_EMPTY_ALERT ? 0.0f : 6 + kIconSize);
 	float windowHeight = contentBottom + 12 + kButtonHeight + kMargin;
 
 	BRect screen = BScreen().Frame();
@@ -139,8 +139,8 @@ BAlert::BAlert(const char* title, const char* text, const char* button0, const c
 		BMessage* message = new BMessage(kMsgButtonPressed);
 		message->AddInt32("which", index);
 		BRect frame(right - widths[index], buttonTop, right, buttonTop + kButtonHeight);
-		BButton* button = new BButton(frame, "_b_", labels[index].c_str(), message,
-			B_FOLLOW_RIGHT | B_FOLLOW_BOTTOM);
+		BButton* button = new BButton(
+			frame, "_b_", labels[index].c_str(), message, B_FOLLOW_RIGHT | B_FOLLOW_BOTTOM);
 		button->SetTarget(this);
 		background->AddChild(button);
 		fButtons[index] = button;
@@ -294,8 +294,7 @@ void set_console_alert_output(FILE* output)
 	gConsoleOutput = output;
 }
 
-ScriptedAlerts::ScriptedAlerts()
-	:
+ScriptedAlerts::ScriptedAlerts() :
 	fPrevious(gResponder)
 {
 	gResponder = this;
@@ -326,12 +325,11 @@ int32 ScriptedAlerts::Answer(const SeenAlert& alert)
 		std::pair<std::string, int32> expected = fExpected.front();
 		fExpected.pop_front();
 		if (expected.first != alert.text) {
-			fFailures.push_back("alert text \"" + alert.text + "\" where \"" + expected.first
-				+ "\" was expected");
+			fFailures.push_back(
+				"alert text \"" + alert.text + "\" where \"" + expected.first + "\" was expected");
 		} else if (expected.second < 0 || expected.second >= (int32)alert.buttons.size()) {
-			fFailures.push_back("answer " + std::to_string(expected.second) + " to \""
-				+ alert.text + "\", which has " + std::to_string(alert.buttons.size())
-				+ " button(s)");
+			fFailures.push_back("answer " + std::to_string(expected.second) + " to \"" + alert.text
+				+ "\", which has " + std::to_string(alert.buttons.size()) + " button(s)");
 		} else {
 			seen.answer = expected.second;
 		}

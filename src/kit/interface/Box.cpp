@@ -15,9 +15,7 @@ QColor shade(const QColor& base, int percent)
 
 } // namespace
 
-BBox::BBox(BRect frame, const char* name, uint32 resizingMode, uint32 flags,
-	border_style border)
-	:
+BBox::BBox(BRect frame, const char* name, uint32 resizingMode, uint32 flags, border_style border) :
 	BView(frame, name, resizingMode, flags),
 	fHasLabel(false),
 	fBorder(border)
@@ -53,12 +51,11 @@ void BBox::AttachedToWindow()
 void BBox::paint(QPainter& painter)
 {
 	QRect bounds = BPrivate::to_qrect(Bounds());
-	QFont font = BPrivate::to_qfont(
-		[this] {
-			BFont current;
-			GetFont(&current);
-			return current;
-		}());
+	QFont font = BPrivate::to_qfont([this] {
+		BFont current;
+		GetFont(&current);
+		return current;
+	}());
 	QFontMetrics metrics(font);
 	QRect frame = bounds.adjusted(0, 0, -1, -1);
 	if (fHasLabel)

@@ -12,8 +12,7 @@ namespace BPrivate {
 
 class PushButtonWidget : public QPushButton {
 public:
-	explicit PushButtonWidget(BButton* owner)
-		:
+	explicit PushButtonWidget(BButton* owner) :
 		fOwner(owner)
 	{
 		setFocusPolicy(Qt::NoFocus);
@@ -46,8 +45,7 @@ QString plainLabel(const char* label)
 } // namespace
 
 BButton::BButton(BRect frame, const char* name, const char* label, BMessage* message,
-	uint32 resizingMode, uint32 flags)
-	:
+	uint32 resizingMode, uint32 flags) :
 	BControl(frame, name, label, message, resizingMode, flags),
 	fButton(new BPrivate::PushButtonWidget(this))
 {

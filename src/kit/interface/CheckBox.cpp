@@ -12,8 +12,7 @@ namespace BPrivate {
 
 class CheckBoxWidget : public QCheckBox {
 public:
-	explicit CheckBoxWidget(BCheckBox* owner)
-		:
+	explicit CheckBoxWidget(BCheckBox* owner) :
 		fOwner(owner)
 	{
 		setFocusPolicy(Qt::NoFocus);
@@ -38,8 +37,7 @@ private:
 } // namespace BPrivate
 
 BCheckBox::BCheckBox(BRect frame, const char* name, const char* label, BMessage* message,
-	uint32 resizingMode, uint32 flags)
-	:
+	uint32 resizingMode, uint32 flags) :
 	BControl(frame, name, label, message, resizingMode, flags),
 	fBox(new BPrivate::CheckBoxWidget(this))
 {

@@ -58,8 +58,7 @@ std::string refPath(const entry_ref* ref)
 // is not to hide when done; QFileDialog has no setting for that.
 class PanelDialog : public QFileDialog {
 public:
-	explicit PanelDialog(bool hideWhenDone)
-		:
+	explicit PanelDialog(bool hideWhenDone) :
 		fHideWhenDone(hideWhenDone)
 	{
 	}
@@ -121,8 +120,8 @@ void BFilePanel::Data::MakeDialog(BFilePanel* panel)
 			made->setFileMode(QFileDialog::Directory);
 			made->setOption(QFileDialog::ShowDirsOnly, true);
 		} else {
-			made->setFileMode(allowMultiple ? QFileDialog::ExistingFiles
-											: QFileDialog::ExistingFile);
+			made->setFileMode(
+				allowMultiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
 		}
 		made->setWindowTitle(QStringLiteral("Open"));
 	}
@@ -181,8 +180,7 @@ void BFilePanel::Data::HideDialog()
 
 BFilePanel::BFilePanel(file_panel_mode mode, BMessenger* target, const entry_ref* startDirectory,
 	uint32 nodeFlavors, bool allowMultipleSelection, BMessage* message, void* /*filter*/,
-	bool modal, bool hideWhenDone)
-	:
+	bool modal, bool hideWhenDone) :
 	fData(std::make_unique<Data>())
 {
 	fData->mode = mode;

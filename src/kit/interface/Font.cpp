@@ -34,8 +34,7 @@ const BFont* be_plain_font = &gPlainFont;
 const BFont* be_bold_font = &gBoldFont;
 const BFont* be_fixed_font = &gFixedFont;
 
-BFont::BFont(int32 systemFont)
-	:
+BFont::BFont(int32 systemFont) :
 	fSize(11),
 	fFace(systemFont == 1 ? B_BOLD_FACE : B_REGULAR_FACE),
 	fSpacing(systemFont == 2 ? B_FIXED_SPACING : B_CHAR_SPACING),
@@ -47,14 +46,12 @@ BFont::BFont(int32 systemFont)
 	copyName(fStyle, systemFont == 1 ? "Bold" : "Regular");
 }
 
-BFont::BFont()
-	:
+BFont::BFont() :
 	BFont(*be_plain_font)
 {
 }
 
-BFont::BFont(const BFont& font)
-	:
+BFont::BFont(const BFont& font) :
 	fSize(font.fSize),
 	fFace(font.fFace),
 	fSpacing(font.fSpacing),
@@ -68,8 +65,7 @@ BFont::BFont(const BFont& font)
 	fSystemFont = font.fSystemFont;
 }
 
-BFont::BFont(const BFont* font)
-	:
+BFont::BFont(const BFont* font) :
 	BFont(font != nullptr ? *font : *be_plain_font)
 {
 }

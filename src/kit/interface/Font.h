@@ -28,12 +28,7 @@ enum {
 	B_REGULAR_FACE = 0x0040
 };
 
-enum {
-	B_CHAR_SPACING = 0,
-	B_STRING_SPACING = 1,
-	B_BITMAP_SPACING = 2,
-	B_FIXED_SPACING = 3
-};
+enum { B_CHAR_SPACING = 0, B_STRING_SPACING = 1, B_BITMAP_SPACING = 2, B_FIXED_SPACING = 3 };
 
 struct font_height {
 	float ascent;

@@ -35,28 +35,14 @@ enum {
 	B_DRAW_ON_CHILDREN = 0x00800000
 };
 
-enum alignment {
-	B_ALIGN_LEFT,
-	B_ALIGN_RIGHT,
-	B_ALIGN_CENTER
-};
+enum alignment { B_ALIGN_LEFT, B_ALIGN_RIGHT, B_ALIGN_CENTER };
 
-enum border_style {
-	B_PLAIN_BORDER,
-	B_FANCY_BORDER,
-	B_NO_BORDER
-};
+enum border_style { B_PLAIN_BORDER, B_FANCY_BORDER, B_NO_BORDER };
 
-enum orientation {
-	B_HORIZONTAL,
-	B_VERTICAL
-};
+enum orientation { B_HORIZONTAL, B_VERTICAL };
 
 // Values of a two-state control.
-enum {
-	B_CONTROL_OFF = 0,
-	B_CONTROL_ON = 1
-};
+enum { B_CONTROL_OFF = 0, B_CONTROL_ON = 1 };
 
 #define B_V_SCROLL_BAR_WIDTH 14.0f
 #define B_H_SCROLL_BAR_HEIGHT 14.0f
@@ -117,9 +103,6 @@ status_t get_key_info(key_info* info);
 // The modifiers part of get_key_info (0 without an application).
 uint32 modifiers();
 
-enum {
-	B_CURRENT_WORKSPACE = 0,
-	B_ALL_WORKSPACES = 0xffffffff
-};
+enum { B_CURRENT_WORKSPACE = 0, B_ALL_WORKSPACES = 0xffffffff };
 
 #endif // INTERFACE_DEFS_H

@@ -78,8 +78,7 @@ namespace BPrivate {
 // chooses a plain item.
 class MenuWidget : public QWidget {
 public:
-	explicit MenuWidget(BMenu* menu)
-		:
+	explicit MenuWidget(BMenu* menu) :
 		fMenu(menu),
 		fOpenItem(nullptr)
 	{
@@ -175,8 +174,7 @@ protected:
 	bool focusNextPrevChild(bool) override { return false; }
 
 private:
-	void paintField(QPainter& painter, const QPalette& colours, BMenuItem* item,
-		const QRect& cell)
+	void paintField(QPainter& painter, const QPalette& colours, BMenuItem* item, const QRect& cell)
 	{
 		QStyleOptionComboBox option;
 		option.initFrom(this);
@@ -188,16 +186,15 @@ private:
 			option.state &= ~QStyle::State_Enabled;
 		if (item == fOpenItem)
 			option.state |= QStyle::State_On | QStyle::State_Sunken;
-		QRect text = style()->subControlRect(QStyle::CC_ComboBox, &option,
-			QStyle::SC_ComboBoxEditField, this);
-		option.currentText = fontMetrics().elidedText(QString::fromUtf8(item->Label()),
-			Qt::ElideRight, text.width());
+		QRect text = style()->subControlRect(
+			QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+		option.currentText = fontMetrics().elidedText(
+			QString::fromUtf8(item->Label()), Qt::ElideRight, text.width());
 		style()->drawComplexControl(QStyle::CC_ComboBox, &option, &painter, this);
 		style()->drawControl(QStyle::CE_ComboBoxLabel, &option, &painter, this);
 	}
 
-	void paintEntry(QPainter& painter, const QPalette& colours, BMenuItem* item,
-		const QRect& cell)
+	void paintEntry(QPainter& painter, const QPalette& colours, BMenuItem* item, const QRect& cell)
 	{
 		QStyleOptionMenuItem option;
 		option.initFrom(this);
@@ -251,8 +248,7 @@ void choose_item(BMenuItem* item)
 
 } // namespace BPrivate
 
-BMenu::BMenu(const char* title, menu_layout layout)
-	:
+BMenu::BMenu(const char* title, menu_layout layout) :
 	BView(BRect(0, 0, 0, 0), title, B_FOLLOW_NONE, B_WILL_DRAW),
 	fMenuData(new BPrivate::MenuData),
 	fSuperitem(nullptr),
@@ -265,9 +261,8 @@ BMenu::BMenu(const char* title, menu_layout layout)
 	init();
 }
 
-BMenu::BMenu(BRect frame, const char* title, uint32 resizingMode, uint32 flags,
-	menu_layout layout, bool resizeToFit)
-	:
+BMenu::BMenu(BRect frame, const char* title, uint32 resizingMode, uint32 flags, menu_layout layout,
+	bool resizeToFit) :
 	BView(frame, title, resizingMode, flags),
 	fMenuData(new BPrivate::MenuData),
 	fSuperitem(nullptr),
@@ -330,8 +325,7 @@ bool BMenu::AddItem(BMenu* submenu)
 
 bool BMenu::AddItem(BMenu* submenu, int32 index)
 {
-	if (submenu == nullptr || submenu->fSuperitem != nullptr || index < 0
-		|| index > CountItems())
+	if (submenu == nullptr || submenu->fSuperitem != nullptr || index < 0 || index > CountItems())
 		return false;
 	for (const BMenu* menu = this; menu != nullptr; menu = menu->Supermenu()) {
 		if (menu == submenu)
@@ -648,8 +642,8 @@ void BMenu::itemSize(const BMenuItem* item, float* width, float* height) const
 	option.initFrom(widget);
 	option.editable = false;
 	option.frame = true;
-	QSize size = widget->style()->sizeFromContents(QStyle::CT_ComboBox, &option,
-		QSize((int)labelWidth, (int)lineHeight), widget);
+	QSize size = widget->style()->sizeFromContents(
+		QStyle::CT_ComboBox, &option, QSize((int)labelWidth, (int)lineHeight), widget);
 	*width = std::max((float)size.width(), labelWidth + 2 * kLabelPadding);
 }
 

@@ -12,11 +12,7 @@ namespace BPrivate {
 struct MenuData;
 }
 
-enum menu_layout {
-	B_ITEMS_IN_ROW = 0,
-	B_ITEMS_IN_COLUMN,
-	B_ITEMS_IN_MATRIX
-};
+enum menu_layout { B_ITEMS_IN_ROW = 0, B_ITEMS_IN_COLUMN, B_ITEMS_IN_MATRIX };
 
 // A list of items. As a submenu of an item it opens as a list when the
 // user chooses that item; added to a window (as a menu bar is) it is a
@@ -115,8 +111,8 @@ protected:
 	// For menu bars: a menu with a frame, shown as a view. With
 	// resizeToFit the view takes its preferred size whenever its items
 	// change and when it joins a window.
-	BMenu(BRect frame, const char* title, uint32 resizingMode, uint32 flags,
-		menu_layout layout, bool resizeToFit);
+	BMenu(BRect frame, const char* title, uint32 resizingMode, uint32 flags, menu_layout layout,
+		bool resizeToFit);
 	virtual void ViewStateChanged();
 
 private:

@@ -42,8 +42,7 @@ QKeySequence shortcutSequence(char shortcut, uint32 modifiers)
 
 } // namespace
 
-BMenuItem::BMenuItem(const char* label, BMessage* message, char shortcut, uint32 modifiers)
-	:
+BMenuItem::BMenuItem(const char* label, BMessage* message, char shortcut, uint32 modifiers) :
 	BInvoker(message, nullptr),
 	fData(new BPrivate::MenuItemData),
 	fLabel(label != nullptr ? label : ""),
@@ -57,8 +56,7 @@ BMenuItem::BMenuItem(const char* label, BMessage* message, char shortcut, uint32
 	init();
 }
 
-BMenuItem::BMenuItem(BMenu* submenu, BMessage* message)
-	:
+BMenuItem::BMenuItem(BMenu* submenu, BMessage* message) :
 	BInvoker(message, nullptr),
 	fData(new BPrivate::MenuItemData),
 	fSubmenu(nullptr),

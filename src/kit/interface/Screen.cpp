@@ -6,8 +6,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-BScreen::BScreen(BWindow* window)
-	:
+BScreen::BScreen(BWindow* window) :
 	fValid(false)
 {
 	if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr)
@@ -15,8 +14,8 @@ BScreen::BScreen(BWindow* window)
 	QScreen* screen = nullptr;
 	if (window != nullptr) {
 		BRect frame = window->Frame();
-		screen = QGuiApplication::screenAt(QPoint((int)(frame.left + frame.right) / 2,
-			(int)(frame.top + frame.bottom) / 2));
+		screen = QGuiApplication::screenAt(
+			QPoint((int)(frame.left + frame.right) / 2, (int)(frame.top + frame.bottom) / 2));
 		if (screen == nullptr)
 			screen = BPrivate::window_widget(window)->screen();
 	}

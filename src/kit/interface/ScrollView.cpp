@@ -54,8 +54,7 @@ void couple(QScrollBar* ours, QScrollBar* theirs)
 } // namespace
 
 BScrollView::BScrollView(const char* name, BView* target, uint32 resizingMode, uint32 flags,
-	bool horizontal, bool vertical, border_style border)
-	:
+	bool horizontal, bool vertical, border_style border) :
 	BView(scrollFrame(target, horizontal, vertical, border), name, resizingMode, flags),
 	fTarget(target),
 	fBorder(border),

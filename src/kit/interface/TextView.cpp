@@ -32,8 +32,7 @@ namespace BPrivate {
 // scroll bars of its own (a BScrollView adds them), Tab as a key.
 class TextEditWidget : public QTextEdit {
 public:
-	explicit TextEditWidget(BTextView* owner)
-		:
+	explicit TextEditWidget(BTextView* owner) :
 		fOwner(owner)
 	{
 		setAcceptRichText(false);
@@ -170,9 +169,8 @@ bool isNavigationKey(uint8 byte)
 
 } // namespace
 
-BTextView::BTextView(BRect frame, const char* name, BRect textRect, uint32 resizingMode,
-	uint32 flags)
-	:
+BTextView::BTextView(
+	BRect frame, const char* name, BRect textRect, uint32 resizingMode, uint32 flags) :
 	BView(frame, name, resizingMode, flags),
 	fEdit(nullptr)
 {
@@ -180,8 +178,7 @@ BTextView::BTextView(BRect frame, const char* name, BRect textRect, uint32 resiz
 }
 
 BTextView::BTextView(BRect frame, const char* name, BRect textRect, const BFont* initialFont,
-	const rgb_color* initialColor, uint32 resizingMode, uint32 flags)
-	:
+	const rgb_color* initialColor, uint32 resizingMode, uint32 flags) :
 	BView(frame, name, resizingMode, flags),
 	fEdit(nullptr)
 {
@@ -430,7 +427,8 @@ void BTextView::ScrollToSelection()
 void BTextView::ScrollToOffset(int32 offset)
 {
 	QTextCursor cursor(fEdit->document());
-	cursor.setPosition(BPrivate::utf8_offset_to_position(fText, std::clamp(offset, 0, TextLength())));
+	cursor.setPosition(
+		BPrivate::utf8_offset_to_position(fText, std::clamp(offset, 0, TextLength())));
 	QRect rect = fEdit->cursorRect(cursor);
 	QScrollBar* bar = fEdit->verticalScrollBar();
 	int height = fEdit->viewport()->height();

@@ -24,8 +24,7 @@ class BTextView : public BView {
 public:
 	// textRect: where the text goes, in the view's coordinates; its width
 	// is the wrapping width.
-	BTextView(BRect frame, const char* name, BRect textRect, uint32 resizingMode,
-		uint32 flags);
+	BTextView(BRect frame, const char* name, BRect textRect, uint32 resizingMode, uint32 flags);
 	// initialFont and initialColor may be null (plain font, black).
 	BTextView(BRect frame, const char* name, BRect textRect, const BFont* initialFont,
 		const rgb_color* initialColor, uint32 resizingMode, uint32 flags);
@@ -84,8 +83,8 @@ public:
 	BRect TextRect() const { return fTextRect; }
 	// Applies to the whole text: the font's properties named by mask and,
 	// when color is not null, the colour.
-	void SetFontAndColor(const BFont* font, uint32 mask = B_FONT_ALL,
-		const rgb_color* color = nullptr);
+	void SetFontAndColor(
+		const BFont* font, uint32 mask = B_FONT_ALL, const rgb_color* color = nullptr);
 	void GetFontAndColor(BFont* font, uint32* sameProperties, rgb_color* color = nullptr) const;
 	virtual void SetFont(const BFont* font, uint32 mask = B_FONT_ALL);
 

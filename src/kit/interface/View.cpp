@@ -34,8 +34,7 @@ const char* const kViewProperty = "_kit_view";
 // own content.
 class ViewWidget : public QWidget {
 public:
-	explicit ViewWidget(BView* view)
-		:
+	explicit ViewWidget(BView* view) :
 		fView(view)
 	{
 		setFocusPolicy(Qt::NoFocus);
@@ -126,8 +125,7 @@ QWidget* view_focus_widget(const BView* view)
 
 BView* view_for_widget(const QWidget* widget)
 {
-	for (const QWidget* current = widget; current != nullptr;
-		current = current->parentWidget()) {
+	for (const QWidget* current = widget; current != nullptr; current = current->parentWidget()) {
 		QVariant value = current->property(kViewProperty);
 		if (value.isValid())
 			return reinterpret_cast<BView*>(value.value<quintptr>());
@@ -160,8 +158,7 @@ void set_view_content(BView* view, QWidget* content)
 
 } // namespace BPrivate
 
-BView::BView(BRect frame, const char* name, uint32 resizingMode, uint32 flags)
-	:
+BView::BView(BRect frame, const char* name, uint32 resizingMode, uint32 flags) :
 	BHandler(name),
 	fData(new BPrivate::ViewData),
 	fFrame(frame),

@@ -15,7 +15,7 @@ class BWindow;
 namespace BPrivate {
 struct ViewData;
 class ViewAccess;
-}
+} // namespace BPrivate
 
 // A rectangle of a window that draws and receives keys. Views form a tree:
 // a window owns the views added to it, a view owns its children (deleting

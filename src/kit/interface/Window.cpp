@@ -27,8 +27,7 @@ namespace BPrivate {
 // Bounds(); the close box asks the window to quit.
 class WindowWidget : public QWidget {
 public:
-	explicit WindowWidget(BWindow* window)
-		:
+	explicit WindowWidget(BWindow* window) :
 		QWidget(nullptr),
 		fWindow(window)
 	{
@@ -72,8 +71,7 @@ protected:
 
 	bool event(QEvent* event) override
 	{
-		if (event->type() == QEvent::WindowActivate
-			|| event->type() == QEvent::WindowDeactivate) {
+		if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate) {
 			if (fWindow != nullptr) {
 				BMessage message(kMsgWindowActivated);
 				message.AddBool("active", event->type() == QEvent::WindowActivate);
@@ -112,8 +110,7 @@ void collectViews(BView* view, std::vector<BView*>& views)
 
 } // namespace
 
-BWindow::BWindow(BRect frame, const char* title, window_type type, uint32 flags, uint32)
-	:
+BWindow::BWindow(BRect frame, const char* title, window_type type, uint32 flags, uint32) :
 	BLooper(title),
 	fWidget(nullptr),
 	fFrame(frame),

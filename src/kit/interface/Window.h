@@ -15,7 +15,7 @@ class BView;
 namespace BPrivate {
 class WindowWidget;
 class ViewAccess;
-}
+} // namespace BPrivate
 
 enum window_type {
 	B_UNTYPED_WINDOW = 0,

@@ -26,8 +26,7 @@ ssize_t WriteFullyAt(int fd, off_t position, const void* buffer, size_t size)
 {
 	size_t done = 0;
 	while (done < size) {
-		ssize_t count
-			= pwrite(fd, (const char*)buffer + done, size - done, position + (off_t)done);
+		ssize_t count = pwrite(fd, (const char*)buffer + done, size - done, position + (off_t)done);
 		if (count < 0) {
 			if (errno == EINTR)
 				continue;

@@ -10,29 +10,25 @@
 
 using BPrivate::StorePath;
 
-BDirectory::BDirectory()
-	:
+BDirectory::BDirectory() :
 	fPath(nullptr),
 	fStatus(B_NO_INIT)
 {
 }
 
-BDirectory::BDirectory(const entry_ref* ref)
-	:
+BDirectory::BDirectory(const entry_ref* ref) :
 	BDirectory()
 {
 	SetTo(ref);
 }
 
-BDirectory::BDirectory(const char* path)
-	:
+BDirectory::BDirectory(const char* path) :
 	BDirectory()
 {
 	SetTo(path);
 }
 
-BDirectory::BDirectory(const BDirectory& other)
-	:
+BDirectory::BDirectory(const BDirectory& other) :
 	BDirectory()
 {
 	*this = other;

@@ -78,22 +78,19 @@ status_t resolveLinks(std::string* path)
 
 } // namespace
 
-entry_ref::entry_ref()
-	:
+entry_ref::entry_ref() :
 	directory(nullptr),
 	name(nullptr)
 {
 }
 
-entry_ref::entry_ref(const char* directory, const char* name)
-	:
+entry_ref::entry_ref(const char* directory, const char* name) :
 	directory(DuplicateString(directory)),
 	name(DuplicateString(name))
 {
 }
 
-entry_ref::entry_ref(const entry_ref& other)
-	:
+entry_ref::entry_ref(const entry_ref& other) :
 	entry_ref(other.directory, other.name)
 {
 }
@@ -148,35 +145,30 @@ status_t get_ref_for_path(const char* path, entry_ref* ref)
 	return B_OK;
 }
 
-BEntry::BEntry()
-	:
+BEntry::BEntry() :
 	fStatus(B_NO_INIT)
 {
 }
 
-BEntry::BEntry(const entry_ref* ref, bool traverse)
-	:
+BEntry::BEntry(const entry_ref* ref, bool traverse) :
 	BEntry()
 {
 	SetTo(ref, traverse);
 }
 
-BEntry::BEntry(const char* path, bool traverse)
-	:
+BEntry::BEntry(const char* path, bool traverse) :
 	BEntry()
 {
 	SetTo(path, traverse);
 }
 
-BEntry::BEntry(const BDirectory* directory, const char* path, bool traverse)
-	:
+BEntry::BEntry(const BDirectory* directory, const char* path, bool traverse) :
 	BEntry()
 {
 	SetTo(directory, path, traverse);
 }
 
-BEntry::BEntry(const BEntry& other)
-	:
+BEntry::BEntry(const BEntry& other) :
 	fRef(other.fRef),
 	fStatus(other.fStatus)
 {

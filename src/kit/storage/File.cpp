@@ -45,8 +45,7 @@ status_t openFlags(uint32 openMode, int* flags)
 
 } // namespace
 
-BFile::BFile()
-	:
+BFile::BFile() :
 	fFd(-1),
 	fPath(nullptr),
 	fMode(0),
@@ -54,29 +53,25 @@ BFile::BFile()
 {
 }
 
-BFile::BFile(const char* path, uint32 openMode)
-	:
+BFile::BFile(const char* path, uint32 openMode) :
 	BFile()
 {
 	SetTo(path, openMode);
 }
 
-BFile::BFile(const entry_ref* ref, uint32 openMode)
-	:
+BFile::BFile(const entry_ref* ref, uint32 openMode) :
 	BFile()
 {
 	SetTo(ref, openMode);
 }
 
-BFile::BFile(const BEntry* entry, uint32 openMode)
-	:
+BFile::BFile(const BEntry* entry, uint32 openMode) :
 	BFile()
 {
 	SetTo(entry, openMode);
 }
 
-BFile::BFile(const BDirectory* directory, const char* path, uint32 openMode)
-	:
+BFile::BFile(const BDirectory* directory, const char* path, uint32 openMode) :
 	BFile()
 {
 	SetTo(directory, path, openMode);

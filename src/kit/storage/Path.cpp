@@ -10,36 +10,31 @@
 
 using BPrivate::StorePath;
 
-BPath::BPath()
-	:
+BPath::BPath() :
 	fPath(nullptr),
 	fStatus(B_NO_INIT)
 {
 }
 
-BPath::BPath(const char* directory, const char* leaf, bool normalize)
-	:
+BPath::BPath(const char* directory, const char* leaf, bool normalize) :
 	BPath()
 {
 	SetTo(directory, leaf, normalize);
 }
 
-BPath::BPath(const BDirectory* directory, const char* leaf, bool normalize)
-	:
+BPath::BPath(const BDirectory* directory, const char* leaf, bool normalize) :
 	BPath()
 {
 	SetTo(directory, leaf, normalize);
 }
 
-BPath::BPath(const entry_ref* ref)
-	:
+BPath::BPath(const entry_ref* ref) :
 	BPath()
 {
 	SetTo(ref);
 }
 
-BPath::BPath(const BPath& other)
-	:
+BPath::BPath(const BPath& other) :
 	BPath()
 {
 	*this = other;

@@ -49,8 +49,8 @@ status_t NormalizePath(const char* path, std::string* normalized)
 	return B_OK;
 }
 
-status_t JoinPath(const char* directory, const char* leaf, bool allowAbsoluteLeaf,
-	std::string* joined)
+status_t JoinPath(
+	const char* directory, const char* leaf, bool allowAbsoluteLeaf, std::string* joined)
 {
 	if (directory == nullptr || directory[0] == '\0')
 		return B_BAD_VALUE;

@@ -16,8 +16,8 @@ status_t NormalizePath(const char* path, std::string* normalized);
 
 // directory + "/" + leaf, normalised. A leaf that is absolute replaces the
 // directory when allowAbsoluteLeaf is true, else is B_BAD_VALUE.
-status_t JoinPath(const char* directory, const char* leaf, bool allowAbsoluteLeaf,
-	std::string* joined);
+status_t JoinPath(
+	const char* directory, const char* leaf, bool allowAbsoluteLeaf, std::string* joined);
 
 // Splits a normalised absolute path into its folder and leaf ("/" gives
 // "/" and ".").

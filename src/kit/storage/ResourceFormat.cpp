@@ -70,7 +70,11 @@ uint64 readLittle64(const uint8* bytes)
 // Reads words of one byte order. Callers check bounds before reading.
 class WordReader {
 public:
-	WordReader(const uint8* bytes, bool bigEndian) : fBytes(bytes), fBig(bigEndian) {}
+	WordReader(const uint8* bytes, bool bigEndian) :
+		fBytes(bytes),
+		fBig(bigEndian)
+	{
+	}
 
 	uint16 U16(uint64 at) const
 	{
@@ -92,7 +96,11 @@ private:
 
 class BlockWriter {
 public:
-	BlockWriter(std::vector<uint8>& out, bool bigEndian) : fOut(out), fBig(bigEndian) {}
+	BlockWriter(std::vector<uint8>& out, bool bigEndian) :
+		fOut(out),
+		fBig(bigEndian)
+	{
+	}
 
 	void PutU32(uint32 value)
 	{
@@ -357,13 +365,18 @@ status_t LocateResourceBlock(ResourceSource& source, uint64 fileSize, ResourceLa
 	}
 	if (headSize >= 8 && memcmp(head, "Joy!peff", 8) == 0)
 		return locatePef(source, fileSize, layout);
-	if (headSize >= 4 && memcmp(head, "\x7F" "ELF", 4) == 0)
+	if (headSize >= 4
+		&& memcmp(head,
+			   "\x7F"
+			   "ELF",
+			   4)
+			== 0)
 		return locateElf(source, fileSize, layout);
 	return B_OK;
 }
 
-status_t ParseResourceBlock(const uint8* block, size_t length, bool* bigEndian,
-	std::vector<ResourceItem>* items)
+status_t ParseResourceBlock(
+	const uint8* block, size_t length, bool* bigEndian, std::vector<ResourceItem>* items)
 {
 	items->clear();
 	if (length < kIndexEntriesOffset)
@@ -382,9 +395,8 @@ status_t ParseResourceBlock(const uint8* block, size_t length, bool* bigEndian,
 	// with their own index.
 	uint64 indexSize = reader.U32(kIndexHeaderSizeWord);
 	if (reader.U32(8) != kIndexSectionOffset
-		|| reader.U32(kIndexSectionOffset) != kIndexSectionOffset
-		|| indexSize == 0 || indexSize % kIndexSectionUnit != 0
-		|| reader.U32(12) != kIndexSectionOffset + indexSize
+		|| reader.U32(kIndexSectionOffset) != kIndexSectionOffset || indexSize == 0
+		|| indexSize % kIndexSectionUnit != 0 || reader.U32(12) != kIndexSectionOffset + indexSize
 		|| reader.U32(kUnusedOffsetWord) != kIndexSectionOffset + indexSize
 		|| reader.U32(kUnusedSizeWord) != kUnusedSectionSize)
 		return B_BAD_DATA;
@@ -396,8 +408,7 @@ status_t ParseResourceBlock(const uint8* block, size_t length, bool* bigEndian,
 	// whose data lies outside the file is kept aside: it is harmless unless
 	// the info table names it.
 	std::vector<Slot> slots;
-	for (uint64 at = kIndexEntriesOffset; at + kIndexEntrySize <= indexEnd;
-		at += kIndexEntrySize) {
+	for (uint64 at = kIndexEntriesOffset; at + kIndexEntrySize <= indexEnd; at += kIndexEntrySize) {
 		uint32 offset = reader.U32(at);
 		uint32 size = reader.U32(at + 4);
 		if (offset == fillerAt(at) && size == fillerAt(at + 4))
@@ -476,8 +487,8 @@ status_t ParseResourceBlock(const uint8* block, size_t length, bool* bigEndian,
 	return B_OK;
 }
 
-status_t MakeResourceBlock(const std::vector<ResourceItem>& items, bool bigEndian,
-	std::vector<uint8>* block)
+status_t MakeResourceBlock(
+	const std::vector<ResourceItem>& items, bool bigEndian, std::vector<uint8>* block)
 {
 	uint64 count = items.size();
 	uint64 indexSize = (kIndexHeaderSize + kIndexEntrySize * count + kIndexSectionUnit - 1)

@@ -23,8 +23,8 @@ struct ResourceItem {
 };
 
 enum class ResourceContainer {
-	kEmpty, // length 0: no resources, written as a plain x86 file
-	kPlainX86, // "RS\0\0"
+	kEmpty,        // length 0: no resources, written as a plain x86 file
+	kPlainX86,     // "RS\0\0"
 	kPlainPowerPC, // "Joy!resf"
 	kElf,
 	kPef,
@@ -58,13 +58,13 @@ status_t LocateResourceBlock(ResourceSource& source, uint64 fileSize, ResourceLa
 // Parses a block of length bytes into items, in slot order, and reports its
 // byte order. B_BAD_DATA for any corruption; nothing is read outside the
 // buffer.
-status_t ParseResourceBlock(const uint8* block, size_t length, bool* bigEndian,
-	std::vector<ResourceItem>* items);
+status_t ParseResourceBlock(
+	const uint8* block, size_t length, bool* bigEndian, std::vector<ResourceItem>* items);
 
 // The canonical block for items, in the given byte order. B_BAD_VALUE when
 // the items cannot be expressed (too many, a name or data too large).
-status_t MakeResourceBlock(const std::vector<ResourceItem>& items, bool bigEndian,
-	std::vector<uint8>* block);
+status_t MakeResourceBlock(
+	const std::vector<ResourceItem>& items, bool bigEndian, std::vector<uint8>* block);
 
 // The info-table checksum of length bytes.
 uint32 ResourceChecksum(const uint8* bytes, size_t length);

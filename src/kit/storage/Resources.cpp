@@ -45,7 +45,10 @@ status_t writeFully(int fd, uint64 position, const void* buffer, size_t size)
 
 class DescriptorSource : public BPrivate::ResourceSource {
 public:
-	explicit DescriptorSource(int fd) : fFd(fd) {}
+	explicit DescriptorSource(int fd) :
+		fFd(fd)
+	{
+	}
 
 	status_t ReadAt(uint64 position, void* buffer, size_t size) override
 	{
@@ -208,7 +211,7 @@ struct BResources::Private {
 	ResourceLayout layout;
 	bool bigEndian = false;
 	std::vector<ResourceItem> stored; // what the file holds
-	std::vector<ResourceItem> items; // what it is to hold
+	std::vector<ResourceItem> items;  // what it is to hold
 };
 
 status_t BResources::Private::Load()
@@ -304,8 +307,8 @@ status_t BResources::Private::Write()
 
 	std::string directory, leaf;
 	BPrivate::SplitPath(path, &directory, &leaf);
-	std::string temporary = directory + (directory == "/" ? "." : "/.") + leaf.substr(0, 200)
-		+ ".XXXXXX";
+	std::string temporary =
+		directory + (directory == "/" ? "." : "/.") + leaf.substr(0, 200) + ".XXXXXX";
 	std::vector<char> name(temporary.begin(), temporary.end());
 	name.push_back('\0');
 	std::vector<uint8> chunk(
@@ -344,15 +347,13 @@ status_t BResources::Private::Write()
 	return B_OK;
 }
 
-BResources::BResources()
-	:
+BResources::BResources() :
 	fPrivate(nullptr),
 	fStatus(B_NO_INIT)
 {
 }
 
-BResources::BResources(const BFile* file, bool clobber)
-	:
+BResources::BResources(const BFile* file, bool clobber) :
 	BResources()
 {
 	SetTo(file, clobber);
@@ -442,8 +443,8 @@ bool BResources::HasResource(type_code type, int32 id)
 	return fPrivate != nullptr && fPrivate->Find(type, id) != nullptr;
 }
 
-status_t BResources::AddResource(type_code type, int32 id, const void* data, size_t size,
-	const char* name)
+status_t BResources::AddResource(
+	type_code type, int32 id, const void* data, size_t size, const char* name)
 {
 	if (fPrivate == nullptr)
 		return fStatus;
@@ -494,8 +495,8 @@ int32 BResources::CountResources()
 	return fPrivate != nullptr ? (int32)fPrivate->items.size() : 0;
 }
 
-bool BResources::GetResourceInfo(int32 index, type_code* type, int32* id, const char** name,
-	size_t* size)
+bool BResources::GetResourceInfo(
+	int32 index, type_code* type, int32* id, const char** name, size_t* size)
 {
 	if (fPrivate == nullptr || index < 0 || (size_t)index >= fPrivate->items.size())
 		return false;

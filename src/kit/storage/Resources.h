@@ -45,8 +45,8 @@ public:
 
 	// Adds (or replaces) a resource; name may be null. B_NOT_ALLOWED when
 	// the file was not opened for writing.
-	status_t AddResource(type_code type, int32 id, const void* data, size_t size,
-		const char* name = nullptr);
+	status_t AddResource(
+		type_code type, int32 id, const void* data, size_t size, const char* name = nullptr);
 	// B_ENTRY_NOT_FOUND when there is no such resource.
 	status_t RemoveResource(type_code type, int32 id);
 
@@ -54,8 +54,7 @@ public:
 	// may be null; name receives a pointer valid until the next change (""
 	// for no name). False when index is out of range.
 	int32 CountResources();
-	bool GetResourceInfo(int32 index, type_code* type, int32* id, const char** name,
-		size_t* size);
+	bool GetResourceInfo(int32 index, type_code* type, int32* id, const char** name, size_t* size);
 
 	// Writes pending changes to the file now.
 	status_t Sync();

@@ -14,8 +14,7 @@ std::string gExecutablePath;
 
 } // namespace
 
-app_info::app_info()
-	:
+app_info::app_info() :
 	thread(-1),
 	team(-1),
 	port(-1),

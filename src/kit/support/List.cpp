@@ -3,8 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-BList::BList(int32 blockSize)
-	:
+BList::BList(int32 blockSize) :
 	fItems(nullptr),
 	fCount(0),
 	fCapacity(0),
@@ -12,8 +11,7 @@ BList::BList(int32 blockSize)
 {
 }
 
-BList::BList(const BList& other)
-	:
+BList::BList(const BList& other) :
 	BList(other.fBlockSize)
 {
 	*this = other;

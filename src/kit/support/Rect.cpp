@@ -65,8 +65,7 @@ bool BRect::Contains(BPoint point) const
 
 bool BRect::Contains(const BRect& other) const
 {
-	return other.left >= left && other.right <= right && other.top >= top
-		&& other.bottom <= bottom;
+	return other.left >= left && other.right <= right && other.top >= top && other.bottom <= bottom;
 }
 
 bool BRect::Intersects(const BRect& other) const
@@ -77,18 +76,17 @@ bool BRect::Intersects(const BRect& other) const
 
 BRect BRect::operator&(const BRect& other) const
 {
-	return BRect(std::max(left, other.left), std::max(top, other.top),
-		std::min(right, other.right), std::min(bottom, other.bottom));
+	return BRect(std::max(left, other.left), std::max(top, other.top), std::min(right, other.right),
+		std::min(bottom, other.bottom));
 }
 
 BRect BRect::operator|(const BRect& other) const
 {
-	return BRect(std::min(left, other.left), std::min(top, other.top),
-		std::max(right, other.right), std::max(bottom, other.bottom));
+	return BRect(std::min(left, other.left), std::min(top, other.top), std::max(right, other.right),
+		std::max(bottom, other.bottom));
 }
 
 bool BRect::operator==(const BRect& other) const
 {
-	return left == other.left && top == other.top && right == other.right
-		&& bottom == other.bottom;
+	return left == other.left && top == other.top && right == other.right && bottom == other.bottom;
 }

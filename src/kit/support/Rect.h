@@ -10,12 +10,35 @@
 // the default constructor makes.
 class BRect {
 public:
-	BRect() : left(0), top(0), right(-1), bottom(-1) {}
-	BRect(float l, float t, float r, float b) : left(l), top(t), right(r), bottom(b) {}
-	BRect(BPoint leftTop, BPoint rightBottom)
-		: left(leftTop.x), top(leftTop.y), right(rightBottom.x), bottom(rightBottom.y) {}
+	BRect() :
+		left(0),
+		top(0),
+		right(-1),
+		bottom(-1)
+	{
+	}
+	BRect(float l, float t, float r, float b) :
+		left(l),
+		top(t),
+		right(r),
+		bottom(b)
+	{
+	}
+	BRect(BPoint leftTop, BPoint rightBottom) :
+		left(leftTop.x),
+		top(leftTop.y),
+		right(rightBottom.x),
+		bottom(rightBottom.y)
+	{
+	}
 
-	void Set(float l, float t, float r, float b) { left = l; top = t; right = r; bottom = b; }
+	void Set(float l, float t, float r, float b)
+	{
+		left = l;
+		top = t;
+		right = r;
+		bottom = b;
+	}
 
 	float Width() const { return right - left; }
 	float Height() const { return bottom - top; }

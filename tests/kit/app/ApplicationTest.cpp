@@ -26,7 +26,10 @@ const char* kSignature = "application/x-vnd.test-app";
 // Records the launch messages in the order they arrive.
 class LaunchApp : public BApplication {
 public:
-	LaunchApp() : BApplication(kSignature) {}
+	LaunchApp() :
+		BApplication(kSignature)
+	{
+	}
 
 	void ArgvReceived(int32 argc, char** argv) override
 	{
@@ -119,8 +122,7 @@ TEST(ApplicationTest, GetAppInfoNamesTheExecutableAndSignature)
 // A window that logs what it handles and may refuse to quit.
 class LogWindow : public BWindow {
 public:
-	LogWindow(const char* name, std::vector<std::string>* log, bool* deleted = nullptr)
-		:
+	LogWindow(const char* name, std::vector<std::string>* log, bool* deleted = nullptr) :
 		BWindow(BRect(10, 10, 110, 110), name, B_TITLED_WINDOW, 0),
 		fLog(log),
 		fDeleted(deleted)
@@ -172,8 +174,8 @@ TEST(ApplicationTest, QuitAsksEveryWindowThroughItsQueue)
 
 	// Each window handled what was posted to it before it was asked, and
 	// the request carried no "source".
-	EXPECT_EQ(log, (std::vector<std::string>{
-					   "first:befr", "second:befr", "first:quit?", "second:quit?"}));
+	EXPECT_EQ(log,
+		(std::vector<std::string>{"first:befr", "second:befr", "first:quit?", "second:quit?"}));
 	EXPECT_TRUE(firstDeleted);
 	EXPECT_TRUE(secondDeleted);
 	EXPECT_EQ(app->CountWindows(), 0);
@@ -220,8 +222,7 @@ TEST(ApplicationTest, DeletingTheApplicationEndsLeftoverWindows)
 // Asks a real alert from a handler; the other window presses its button.
 class AskingWindow : public BWindow {
 public:
-	AskingWindow(std::vector<std::string>* log)
-		:
+	AskingWindow(std::vector<std::string>* log) :
 		BWindow(BRect(10, 10, 110, 110), "asker", B_TITLED_WINDOW, 0),
 		fLog(log)
 	{
@@ -233,8 +234,8 @@ public:
 			case 'ask ': {
 				PostMessage('held');
 				other->PostMessage('othr');
-				alert = new BAlert("", "Go on?", "No", "Yes", nullptr, B_WIDTH_AS_USUAL,
-					B_WARNING_ALERT);
+				alert = new BAlert(
+					"", "Go on?", "No", "Yes", nullptr, B_WIDTH_AS_USUAL, B_WARNING_ALERT);
 				int32 answer = alert->Go();
 				alert = nullptr;
 				fLog->push_back("answer " + std::to_string(answer));
@@ -257,8 +258,7 @@ private:
 
 class PressingWindow : public BWindow {
 public:
-	PressingWindow(std::vector<std::string>* log, AskingWindow* asker)
-		:
+	PressingWindow(std::vector<std::string>* log, AskingWindow* asker) :
 		BWindow(BRect(200, 10, 300, 110), "presser", B_TITLED_WINDOW, 0),
 		fLog(log),
 		fAsker(asker)
@@ -317,8 +317,8 @@ TEST(ApplicationTest, ScriptedAlertsAnswerAndRecord)
 	};
 	for (const Row& row : rows) {
 		SCOPED_TRACE(row.text);
-		BAlert* alert = new BAlert("title", row.text, "Continue", "Stop", nullptr,
-			B_WIDTH_AS_USUAL, B_STOP_ALERT);
+		BAlert* alert = new BAlert(
+			"title", row.text, "Continue", "Stop", nullptr, B_WIDTH_AS_USUAL, B_STOP_ALERT);
 		EXPECT_EQ(alert->Go(), row.expected);
 	}
 	EXPECT_EQ(responder.Shown(), 4);

@@ -25,7 +25,10 @@ protected:
 // Records the codes it handles, and what CurrentMessage said meanwhile.
 class RecordingLooper : public BLooper {
 public:
-	RecordingLooper() : BLooper("recorder") {}
+	RecordingLooper() :
+		BLooper("recorder")
+	{
+	}
 
 	void MessageReceived(BMessage* message) override
 	{
@@ -79,8 +82,8 @@ TEST_F(LooperTest, PostingFromOtherThreadsWakesTheLoop)
 	}
 	for (std::thread& thread : threads)
 		thread.join();
-	ASSERT_TRUE(BPrivate::RunUntil(
-		[&] { return looper->values.size() == (size_t)(kThreads * kEach); }));
+	ASSERT_TRUE(
+		BPrivate::RunUntil([&] { return looper->values.size() == (size_t)(kThreads * kEach); }));
 	// Each thread's messages keep their own order.
 	std::vector<int32> last(kThreads, -1);
 	for (int32 value : looper->values) {
@@ -151,7 +154,10 @@ TEST_F(LooperTest, HeldMessagesWaitWhileLocked)
 // Quits itself on 'quit'; tells a flag when it is deleted.
 class SelfQuittingLooper : public BLooper {
 public:
-	explicit SelfQuittingLooper(bool* deleted) : fDeleted(deleted) {}
+	explicit SelfQuittingLooper(bool* deleted) :
+		fDeleted(deleted)
+	{
+	}
 	~SelfQuittingLooper() override { *fDeleted = true; }
 
 	void MessageReceived(BMessage* message) override
@@ -248,7 +254,11 @@ namespace {
 // Tells when it is deleted.
 class CountedLooper : public BLooper {
 public:
-	explicit CountedLooper(std::atomic<int32>* deleted) : BLooper("counted"), fDeleted(deleted) {}
+	explicit CountedLooper(std::atomic<int32>* deleted) :
+		BLooper("counted"),
+		fDeleted(deleted)
+	{
+	}
 	~CountedLooper() override { (*fDeleted)++; }
 
 private:

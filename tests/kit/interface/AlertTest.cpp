@@ -29,8 +29,8 @@ TEST(AlertTest, ButtonsSitRightAlignedInOrderAndTheTextWraps)
 	};
 	for (const Row& row : rows) {
 		SCOPED_TRACE(row.label);
-		BAlert* alert = new BAlert("", kLongText, "OK", "Continue anyway", "No", row.width,
-			B_WARNING_ALERT);
+		BAlert* alert =
+			new BAlert("", kLongText, "OK", "Continue anyway", "No", row.width, B_WARNING_ALERT);
 		ASSERT_EQ(alert->CountButtons(), 3);
 		EXPECT_EQ(alert->ButtonAt(3), nullptr);
 		EXPECT_STREQ(alert->Text(), kLongText);
@@ -73,9 +73,8 @@ TEST(AlertTest, GoReturnsThePressedButtonAndDeletesTheAlert)
 	BMessenger messenger(alert);
 	BButton* no = alert->ButtonAt(1);
 	// Press "No" once the alert is up.
-	QTimer::singleShot(0, [no] {
-		QTest::mouseClick(BPrivate::view_focus_widget(no), Qt::LeftButton);
-	});
+	QTimer::singleShot(
+		0, [no] { QTest::mouseClick(BPrivate::view_focus_widget(no), Qt::LeftButton); });
 	EXPECT_EQ(alert->Go(), 1);
 	EXPECT_FALSE(messenger.IsValid());
 

@@ -83,8 +83,8 @@ TEST(ControlTest, TargetCanBeAnotherLooper)
 TEST(ControlTest, CheckBoxValueIsCurrentWhenItsMessageIsHandled)
 {
 	CheckWindow* window = new CheckWindow;
-	BCheckBox* box = new BCheckBox(BRect(14, 156, 118, 170), "", "Any Response",
-		new BMessage(kMsgResponse));
+	BCheckBox* box =
+		new BCheckBox(BRect(14, 156, 118, 170), "", "Any Response", new BMessage(kMsgResponse));
 	window->box = box;
 	window->AddChild(box);
 	window->Show();
@@ -115,12 +115,12 @@ TEST(ControlTest, CheckBoxValueIsCurrentWhenItsMessageIsHandled)
 TEST(ControlTest, EnterInvokesTheDefaultButtonInsteadOfTyping)
 {
 	RecordingWindow* window = new RecordingWindow;
-	BTextView* field = new BTextView(BRect(10, 10, 200, 30), "text", BRect(0, 0, 190, 20),
-		B_FOLLOW_NONE, B_WILL_DRAW);
-	BButton* ok = new BButton(BRect(290, 296, 340, 318), "ok", "OK",
-		new BMessage(B_QUIT_REQUESTED));
-	BButton* cancel = new BButton(BRect(230, 296, 280, 318), "cancel", "Cancel",
-		new BMessage('cncl'));
+	BTextView* field = new BTextView(
+		BRect(10, 10, 200, 30), "text", BRect(0, 0, 190, 20), B_FOLLOW_NONE, B_WILL_DRAW);
+	BButton* ok =
+		new BButton(BRect(290, 296, 340, 318), "ok", "OK", new BMessage(B_QUIT_REQUESTED));
+	BButton* cancel =
+		new BButton(BRect(230, 296, 280, 318), "cancel", "Cancel", new BMessage('cncl'));
 	window->AddChild(field);
 	window->AddChild(ok);
 	window->AddChild(cancel);

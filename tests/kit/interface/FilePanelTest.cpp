@@ -32,7 +32,10 @@ const uint32 kMsgOwnOpen = 'oopn';
 // Keeps a copy of every message its queue hands it.
 class RecordingLooper : public BLooper {
 public:
-	RecordingLooper() : BLooper("panel target") {}
+	RecordingLooper() :
+		BLooper("panel target")
+	{
+	}
 
 	void MessageReceived(BMessage* message) override { received.push_back(*message); }
 
@@ -45,7 +48,8 @@ QFileDialog* dialogOf(BFilePanel* panel)
 	QFileDialog* found = nullptr;
 	for (QWidget* widget : QApplication::topLevelWidgets()) {
 		QFileDialog* dialog = qobject_cast<QFileDialog*>(widget);
-		if (dialog != nullptr && dialog->property("BFilePanel").value<quintptr>() == (quintptr)panel) {
+		if (dialog != nullptr
+			&& dialog->property("BFilePanel").value<quintptr>() == (quintptr)panel) {
 			EXPECT_EQ(found, nullptr) << "two dialogs for one panel";
 			found = dialog;
 		}
@@ -58,9 +62,9 @@ void pressAccept(QFileDialog* dialog)
 {
 	QDialogButtonBox* box = dialog->findChild<QDialogButtonBox*>("buttonBox");
 	ASSERT_NE(box, nullptr);
-	QPushButton* button = box->button(dialog->acceptMode() == QFileDialog::AcceptSave
-			? QDialogButtonBox::Save
-			: QDialogButtonBox::Open);
+	QPushButton* button =
+		box->button(dialog->acceptMode() == QFileDialog::AcceptSave ? QDialogButtonBox::Save
+																	: QDialogButtonBox::Open);
 	ASSERT_NE(button, nullptr);
 	ASSERT_TRUE(BPrivate::RunUntil([&] { return button->isEnabled(); }));
 	button->click();
@@ -70,7 +74,8 @@ int countPanelDialogs()
 {
 	int count = 0;
 	for (QWidget* widget : QApplication::topLevelWidgets()) {
-		if (qobject_cast<QFileDialog*>(widget) != nullptr && widget->property("BFilePanel").isValid())
+		if (qobject_cast<QFileDialog*>(widget) != nullptr
+			&& widget->property("BFilePanel").isValid())
 			count++;
 	}
 	return count;
@@ -108,7 +113,8 @@ protected:
 		BPrivate::RunUntil([&] { return !fTarget.IsValid(); });
 		EXPECT_EQ(countPanelDialogs(), 0) << "a panel's dialog was left behind";
 		if (!fFolder.empty()) {
-			nftw(fFolder.c_str(),
+			nftw(
+				fFolder.c_str(),
 				[](const char* path, const struct stat*, int, struct FTW*) { return remove(path); },
 				16, FTW_DEPTH | FTW_PHYS);
 		}
@@ -460,7 +466,8 @@ TEST_F(FilePanelTest, Screenshot)
 	ASSERT_NE(list, nullptr);
 	BPrivate::RunUntil([&] { return list->model()->rowCount(list->rootIndex()) >= 3; });
 	QPixmap picture = dialog->grab();
-	EXPECT_TRUE(picture.save(QString::fromStdString(std::string(folder) + "/save-panel.png"), "PNG"));
+	EXPECT_TRUE(
+		picture.save(QString::fromStdString(std::string(folder) + "/save-panel.png"), "PNG"));
 }
 
 } // namespace

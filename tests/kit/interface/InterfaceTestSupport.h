@@ -20,9 +20,7 @@
 class RecordingWindow : public BWindow {
 public:
 	explicit RecordingWindow(BRect frame = BRect(100, 80, 450, 408),
-		uint32 flags = B_NOT_RESIZABLE | B_NOT_ZOOMABLE,
-		window_type type = B_TITLED_WINDOW)
-		:
+		uint32 flags = B_NOT_RESIZABLE | B_NOT_ZOOMABLE, window_type type = B_TITLED_WINDOW) :
 		BWindow(frame, "recording", type, flags)
 	{
 	}

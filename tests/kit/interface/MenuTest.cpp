@@ -22,8 +22,7 @@ const uint32 kMsgTextChoice = 'awch';
 // An item that counts its deletions, to follow ownership.
 class CountedItem : public BMenuItem {
 public:
-	CountedItem(const char* label, int* deletions)
-		:
+	CountedItem(const char* label, int* deletions) :
 		BMenuItem(label, new BMessage(kMsgMenu)),
 		fDeletions(deletions)
 	{
@@ -38,8 +37,7 @@ private:
 // A message that counts its deletions.
 class CountedMessage : public BMessage {
 public:
-	CountedMessage(uint32 what, int* deletions)
-		:
+	CountedMessage(uint32 what, int* deletions) :
 		BMessage(what),
 		fDeletions(deletions)
 	{
@@ -97,8 +95,8 @@ BPopUpMenu* makeProductMenu(const std::vector<const char*>& names)
 
 BMenuBar* makeProductBar(BPopUpMenu* menu)
 {
-	BMenuBar* bar = new BMenuBar(BRect(14, 16, 144, 34), "", B_FOLLOW_NONE,
-		B_ITEMS_IN_COLUMN, false);
+	BMenuBar* bar =
+		new BMenuBar(BRect(14, 16, 144, 34), "", B_FOLLOW_NONE, B_ITEMS_IN_COLUMN, false);
 	bar->AddItem(menu);
 	return bar;
 }

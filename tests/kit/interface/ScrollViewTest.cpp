@@ -22,8 +22,7 @@ TEST(ScrollViewTest, TakesTheTargetsPlaceAndScrollsItsText)
 	for (int32 i = 0; i < 60; i++)
 		lines += "line " + std::to_string(i) + "\n";
 	text->SetText(lines.c_str());
-	BScrollView* scroll = new BScrollView("", text, B_FOLLOW_ALL, 0, false, true,
-		B_PLAIN_BORDER);
+	BScrollView* scroll = new BScrollView("", text, B_FOLLOW_ALL, 0, false, true, B_PLAIN_BORDER);
 	window->AddChild(scroll);
 	window->Show();
 

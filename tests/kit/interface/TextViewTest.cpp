@@ -24,8 +24,7 @@ BRect fieldFrame(0, 0, 200, 20);
 // request.
 class LoggingTextView : public BTextView {
 public:
-	LoggingTextView()
-		:
+	LoggingTextView() :
 		BTextView(fieldFrame, "field", BRect(0, 0, 200, 20), B_FOLLOW_NONE, B_WILL_DRAW)
 	{
 	}
@@ -76,8 +75,7 @@ protected:
 		QPoint where(5, 5);
 		QDragEnterEvent enter(where, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
 		QApplication::sendEvent(edit->viewport(), &enter);
-		QDropEvent dropEvent(QPointF(where), Qt::CopyAction, &data, Qt::LeftButton,
-			Qt::NoModifier);
+		QDropEvent dropEvent(QPointF(where), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
 		QApplication::sendEvent(edit->viewport(), &dropEvent);
 		return dropEvent.isAccepted();
 	}
@@ -90,7 +88,8 @@ protected:
 TEST_F(TextViewTest, OffsetsAreUtf8Bytes)
 {
 	// a, e-acute (2 bytes), euro (3 bytes), G clef (4 bytes), b.
-	const char* text = "a\xc3\xa9\xe2\x82\xac\xf0\x9d\x84\x9e" "b";
+	const char* text = "a\xc3\xa9\xe2\x82\xac\xf0\x9d\x84\x9e"
+					   "b";
 	fView->SetText(text);
 	EXPECT_STREQ(fView->Text(), text);
 	EXPECT_EQ(fView->TextLength(), 11);
@@ -120,9 +119,13 @@ TEST_F(TextViewTest, OffsetsAreUtf8Bytes)
 	}
 
 	fView->Delete(1, 6);
-	EXPECT_STREQ(fView->Text(), "a\xf0\x9d\x84\x9e" "b");
+	EXPECT_STREQ(fView->Text(),
+		"a\xf0\x9d\x84\x9e"
+		"b");
 	fView->Insert(5, "\xc3\xbc", 2);
-	EXPECT_STREQ(fView->Text(), "a\xf0\x9d\x84\x9e\xc3\xbc" "b");
+	EXPECT_STREQ(fView->Text(),
+		"a\xf0\x9d\x84\x9e\xc3\xbc"
+		"b");
 	int32 caret = -1;
 	fView->GetSelection(&caret, nullptr);
 	EXPECT_EQ(caret, 7);
@@ -150,12 +153,15 @@ TEST_F(TextViewTest, TextIsCurrentAfterTypingPastingAndCode)
 	EXPECT_STREQ(fView->Text(), "\xc3\xa9ll\xc2\xa0x");
 
 	// Line ends of every kind come back as they went in.
-	const char* lineEnds = "a\rb\r\nc\nd\xe2\x80\xa8" "e\n";
+	const char* lineEnds = "a\rb\r\nc\nd\xe2\x80\xa8"
+						   "e\n";
 	fView->SetText(lineEnds);
 	EXPECT_STREQ(fView->Text(), lineEnds);
 	fView->Select(1, 1);
 	QTest::keyClick(fEdit, Qt::Key_Return, Qt::ShiftModifier);
-	EXPECT_STREQ(fView->Text(), "a\n\rb\r\nc\nd\xe2\x80\xa8" "e\n");
+	EXPECT_STREQ(fView->Text(),
+		"a\n\rb\r\nc\nd\xe2\x80\xa8"
+		"e\n");
 	fView->Insert(0, "\r", 1);
 	EXPECT_EQ(fView->ByteAt(0), '\r');
 

@@ -15,8 +15,7 @@ namespace {
 // Counts its hooks.
 class HookView : public BView {
 public:
-	HookView(BRect frame, const char* name, uint32 mode, uint32 flags = B_WILL_DRAW)
-		:
+	HookView(BRect frame, const char* name, uint32 mode, uint32 flags = B_WILL_DRAW) :
 		BView(frame, name, mode, flags)
 	{
 	}
@@ -197,8 +196,8 @@ TEST(ViewTest, ResizingModesAreHonouredWhenTheParentResizes)
 	for (size_t i = 0; i < views.size(); i++) {
 		SCOPED_TRACE(rows[i].label);
 		EXPECT_EQ(views[i]->Frame(), rows[i].expected);
-		EXPECT_EQ(BPrivate::view_widget(views[i])->geometry(),
-			BPrivate::to_qrect(rows[i].expected));
+		EXPECT_EQ(
+			BPrivate::view_widget(views[i])->geometry(), BPrivate::to_qrect(rows[i].expected));
 		bool sizeChanged = rows[i].expected.Width() != start.Width()
 			|| rows[i].expected.Height() != start.Height();
 		EXPECT_EQ(views[i]->resized, sizeChanged ? 1 : 0);

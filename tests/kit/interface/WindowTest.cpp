@@ -16,8 +16,7 @@ namespace {
 // Tells a flag when deleted and logs whether quit requests had a source.
 class TrackedWindow : public BWindow {
 public:
-	TrackedWindow(bool* deleted, uint32 flags = 0, window_type type = B_TITLED_WINDOW)
-		:
+	TrackedWindow(bool* deleted, uint32 flags = 0, window_type type = B_TITLED_WINDOW) :
 		BWindow(BRect(50, 50, 250, 150), "tracked", type, flags),
 		fDeleted(deleted)
 	{
@@ -117,8 +116,8 @@ TEST(WindowTest, FrameMoveAndResize)
 
 TEST(WindowTest, WaitForThreadReturnsOnceTheWindowIsGoneWhileOthersRun)
 {
-	RecordingWindow* dialog = new RecordingWindow(BRect(0, 0, 240, 80), B_NOT_RESIZABLE,
-		B_MODAL_WINDOW);
+	RecordingWindow* dialog =
+		new RecordingWindow(BRect(0, 0, 240, 80), B_NOT_RESIZABLE, B_MODAL_WINDOW);
 	RecordingWindow* other = new RecordingWindow;
 	other->Show();
 	dialog->Show();

@@ -153,8 +153,8 @@ TEST_P(FixturesTest, EditingACopyKeepsEverythingElse)
 		status_t expected = fixture.writable ? B_OK : B_UNSUPPORTED;
 		ASSERT_EQ(resources.AddResource('pent', 0, added.data(), added.size()), expected);
 		if (!before.empty()) {
-			ASSERT_EQ(resources.AddResource(before.front().type, before.front().id,
-						  replaced.data(), replaced.size(), before.front().name.c_str()),
+			ASSERT_EQ(resources.AddResource(before.front().type, before.front().id, replaced.data(),
+						  replaced.size(), before.front().name.c_str()),
 				B_OK);
 			ASSERT_EQ(resources.RemoveResource(before.back().type, before.back().id), B_OK);
 		}

@@ -88,8 +88,8 @@ TEST_P(ContainerTest, ReadsEditsAndWritesBackInItsOwnShape)
 
 	Bytes written = ReadBytes(path);
 	ASSERT_GT(written.size(), original.base + 0x7AC);
-	EXPECT_TRUE(std::equal(original.bytes.begin(), original.bytes.begin() + original.imageEnd,
-		written.begin()))
+	EXPECT_TRUE(std::equal(
+		original.bytes.begin(), original.bytes.begin() + original.imageEnd, written.begin()))
 		<< "the image before the block changed";
 	for (size_t i = original.imageEnd; i < original.base; i++)
 		ASSERT_EQ(written[i], 0) << "padding at " << i;
@@ -118,9 +118,9 @@ TEST_P(ContainerTest, ReadsEditsAndWritesBackInItsOwnShape)
 }
 
 INSTANTIATE_TEST_SUITE_P(AllShapes, ContainerTest,
-	testing::Combine(testing::Values(Container::kPlainX86, Container::kPlainPowerPC,
-						 Container::kElf32, Container::kElf64, Container::kElf32Big,
-						 Container::kPef),
+	testing::Combine(
+		testing::Values(Container::kPlainX86, Container::kPlainPowerPC, Container::kElf32,
+			Container::kElf64, Container::kElf32Big, Container::kPef),
 		testing::Bool()),
 	[](const testing::TestParamInfo<std::tuple<Container, bool>>& info) {
 		std::string name = ContainerName(std::get<0>(info.param));
@@ -227,8 +227,7 @@ TEST_F(FormatTest, RefusesDamagedFilesAndLeavesThemAlone)
 		std::function<void(Bytes&, const BuiltBlock&)> damage;
 	};
 	const std::vector<Row> rows = {
-		{"truncated inside the header",
-			[](Bytes& f, const BuiltBlock&) { f.resize(base + 0x30); }},
+		{"truncated inside the header", [](Bytes& f, const BuiltBlock&) { f.resize(base + 0x30); }},
 		{"truncated inside the index", [](Bytes& f, const BuiltBlock&) { f.resize(base + 0x300); }},
 		{"truncated inside the info table",
 			[](Bytes& f, const BuiltBlock& b) { f.resize(base + b.tableOffset + 10); }},

@@ -207,8 +207,8 @@ TEST_F(ResourcesFileTest, ExtendedAttributesAreCopied)
 	ASSERT_EQ(addOne(path, 'pent', 1, "new"), B_OK);
 
 	char value[64] = {};
-	ASSERT_EQ(getxattr(path.c_str(), "user.pelcor.type", value, sizeof(value)),
-		(ssize_t)sizeof(kValue));
+	ASSERT_EQ(
+		getxattr(path.c_str(), "user.pelcor.type", value, sizeof(value)), (ssize_t)sizeof(kValue));
 	EXPECT_STREQ(value, kValue);
 	EXPECT_EQ(getxattr(path.c_str(), "user.empty", value, sizeof(value)), 0);
 }

@@ -15,9 +15,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <ostream>
 #include <ftw.h>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -41,7 +41,8 @@ public:
 	~TempDir()
 	{
 		if (!fPath.empty()) {
-			nftw(fPath.c_str(),
+			nftw(
+				fPath.c_str(),
 				[](const char* path, const struct stat*, int, struct FTW*) { return remove(path); },
 				16, FTW_DEPTH | FTW_PHYS);
 		}
@@ -144,10 +145,10 @@ struct TestResource {
 
 struct BlockOptions {
 	bool bigEndian = false;
-	bool nameNul = true; // false: name sizes leave the NUL out
-	bool deadSlot = false; // an extra first slot that no record names
-	bool reverseTable = false; // records in the opposite order of the slots
-	bool dataAfterTable = false; // the info table sits before the data
+	bool nameNul = true;            // false: name sizes leave the NUL out
+	bool deadSlot = false;          // an extra first slot that no record names
+	bool reverseTable = false;      // records in the opposite order of the slots
+	bool dataAfterTable = false;    // the info table sits before the data
 	uint32 countField = 0xFFFFFFFF; // the header's count; the default is N
 };
 
@@ -156,13 +157,13 @@ struct BuiltBlock {
 	bool bigEndian = false;
 	size_t tableOffset = 0;
 	size_t tableSize = 0;
-	std::vector<size_t> slotOffsets; // position of each named slot's entry
+	std::vector<size_t> slotOffsets;   // position of each named slot's entry
 	std::vector<size_t> recordOffsets; // position of each resource's record
 	std::vector<size_t> dataOffsets;
 };
 
-inline BuiltBlock BuildBlock(const std::vector<TestResource>& resources,
-	const BlockOptions& options = BlockOptions())
+inline BuiltBlock BuildBlock(
+	const std::vector<TestResource>& resources, const BlockOptions& options = BlockOptions())
 {
 	const bool big = options.bigEndian;
 	BuiltBlock built;
@@ -196,8 +197,8 @@ inline BuiltBlock BuildBlock(const std::vector<TestResource>& resources,
 		recordInTable[i] = table.size();
 		Put32(table, table.size(), (uint32)resource.id, big);
 		Put32(table, table.size(), (uint32)(i + 1 + (options.deadSlot ? 1 : 0)), big);
-		size_t nameSize
-			= resource.name.empty() ? 0 : resource.name.size() + (options.nameNul ? 1 : 0);
+		size_t nameSize =
+			resource.name.empty() ? 0 : resource.name.size() + (options.nameNul ? 1 : 0);
 		Put16(table, table.size(), (uint16)nameSize, big);
 		size_t nameBytes = std::min(nameSize, resource.name.size());
 		table.insert(table.end(), resource.name.begin(), resource.name.begin() + nameBytes);
@@ -225,8 +226,8 @@ inline BuiltBlock BuildBlock(const std::vector<TestResource>& resources,
 		Put32(out, slot + 8, 0, big);
 		slot += 12;
 	}
-	size_t end = std::max(built.tableOffset, dataStart)
-		+ (options.dataAfterTable ? dataSize : table.size());
+	size_t end =
+		std::max(built.tableOffset, dataStart) + (options.dataAfterTable ? dataSize : table.size());
 	out.resize(end, 0);
 	size_t at = dataStart;
 	for (size_t i = 0; i < resources.size(); i++) {
@@ -281,7 +282,7 @@ inline const char* ContainerName(Container container)
 struct BuiltFile {
 	Bytes bytes;
 	size_t imageEnd = 0; // bytes the container owns
-	size_t base = 0; // where the block starts
+	size_t base = 0;     // where the block starts
 };
 
 inline void FillImage(Bytes& bytes, size_t from, size_t to)
@@ -309,7 +310,10 @@ inline BuiltFile BuildElf(bool is64, bool big)
 	b.assign(file.imageEnd, 0);
 	FillImage(b, headerSize + 2 * programEntry, segmentEnd);
 	FillImage(b, sectionTable + 3 * sectionEntry, file.imageEnd);
-	memcpy(b.data(), "\x7F" "ELF", 4);
+	memcpy(b.data(),
+		"\x7F"
+		"ELF",
+		4);
 	b[4] = is64 ? 2 : 1;
 	b[5] = big ? 2 : 1;
 	b[6] = 1;
@@ -332,7 +336,7 @@ inline BuiltFile BuildElf(bool is64, bool big)
 
 	size_t load = headerSize;
 	size_t ignored = headerSize + programEntry;
-	Put32(b, load, 1, big); // PT_LOAD
+	Put32(b, load, 1, big);    // PT_LOAD
 	Put32(b, ignored, 0, big); // PT_NULL
 	if (is64) {
 		Put64(b, load + 8, 0, big);
