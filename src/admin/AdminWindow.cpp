@@ -134,7 +134,7 @@ void AdminWindow::MessageReceived(BMessage* message)
 		case kMsgAdminChoose:
 			chooseText(message);
 			break;
-		case kMsgAdminWindowGone:
+		case kMsgWindowGone:
 			parentGone();
 			break;
 		default:
@@ -147,7 +147,7 @@ bool AdminWindow::QuitRequested()
 {
 	SaveText(findChecked());
 	if (_parent != nullptr) {
-		BMessage gone(kMsgAdminWindowGone);
+		BMessage gone(kMsgWindowGone);
 		_parent_messenger.SendMessage(&gone);
 	}
 	return true;

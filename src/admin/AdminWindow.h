@@ -8,11 +8,12 @@ class BMenuBar;
 class ResizeText;
 class Str;
 
-// Posted, without fields, by the window that opened the administration
-// window when it is about to go; the administration window then forgets
-// it. The administration window posts the same code to its parent when it
-// closes itself.
-inline constexpr uint32 kMsgAdminWindowGone = 'awgn';
+// A window is going. The administration window posts it, without fields, to
+// the window that opened it when it closes; that window posts it to the
+// administration window when it is about to go, and the administration
+// window then forgets it. The author window also posts it to the
+// application, with the field kAuthorWindowList (AuthorWindow.h).
+inline constexpr uint32 kMsgWindowGone = 'awgn';
 
 // Edits the twelve administrative texts of the Remitto file, one at a time,
 // chosen from its "Text" menu. The text on show is stored whenever another

@@ -10,14 +10,12 @@
 
 #include <AppResources.h>
 #include <AuthorWindow.h>
-#include <PelcorDefs.h>
 #include <ProductEntry.h>
 #include <Str.h>
 
 namespace {
 
 const char kSignature[] = "application/x-vnd.pelcor-author";
-const uint32 kMsgAuthorWindowGoing = 'awgn';
 
 } // namespace
 
@@ -42,7 +40,7 @@ PelcorApp::~PelcorApp()
 void PelcorApp::MessageReceived(BMessage* message)
 {
 	switch (message->what) {
-		case kMsgAuthorWindowGoing:
+		case kMsgWindowGone:
 			windowGoing(message);
 			break;
 		default:

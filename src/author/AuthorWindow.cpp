@@ -18,12 +18,11 @@
 #include <PopUpMenu.h>
 #include <TextView.h>
 
-#include <AdminWindow.h>
 #include <DigitText.h>
 #include <EditText.h>
 #include <GrayLabel.h>
-#include <PelcorDefs.h>
 #include <ProductEntry.h>
+#include <ProductEntryRsrc.h>
 #include <SimpleRequest.h>
 #include <UserEntry.h>
 #include <Utf8.h>
@@ -48,15 +47,15 @@ const uint32 kMsgCodeRequired = 'rcrq';
 const uint32 kMsgExport = 'expt';
 const uint32 kMsgImport = 'impt';
 const uint32 kMsgAdmin = 'admn';
-const uint32 kMsgWindowGone = 'awgn';
 
 const rgb_color kGrey = {238, 238, 238, 0};
 
-// What the stored record keeps of each text, less its NUL.
-const int32 kMaxNameBytes = 31;
-const int32 kMaxAuthorBytes = 31;
-const int32 kMaxCommentBytes = 31;
-const int32 kMaxSingleBytes = 63;
+// What the stored record keeps of each text, less its NUL; the form takes
+// a shorter product code than the record holds.
+const int32 kMaxNameBytes = kRsrcShortTextSize - 1;
+const int32 kMaxAuthorBytes = kRsrcShortTextSize - 1;
+const int32 kMaxCommentBytes = kRsrcShortTextSize - 1;
+const int32 kMaxSingleBytes = kRsrcLongTextSize - 1;
 const int32 kMaxCodeBytes = 4;
 const size_t kNameBufferSize = 128;
 
@@ -188,6 +187,16 @@ AuthorWindow::AuthorWindow(BLooper* owner, BList* products) :
 		Unlock();
 	}
 
+	buildProductBox(productBox);
+	buildDetailsBox(detailsBox);
+	buildButtonRow(background, inset);
+
+	PostMessage(kMsgShowProduct);
+}
+
+// The product menu over the working list, and Add, Delete and Rename.
+void AuthorWindow::buildProductBox(BView* productBox)
+{
 	BRect barFrame(0, 0, 130, 18);
 	barFrame.OffsetBy(14, 16);
 	_menu_bar = new BMenuBar(barFrame, "", B_FOLLOW_NONE, B_ITEMS_IN_COLUMN, false);
@@ -209,7 +218,12 @@ AuthorWindow::AuthorWindow(BLooper* owner, BList* products) :
 	productBox->AddChild(_delete_button);
 	buttonFrame.OffsetBy(-108, 0);
 	productBox->AddChild(new BButton(buttonFrame, "", "Rename", new BMessage(kMsgRenameProduct)));
+}
 
+// The labels, the five check boxes and the six fields, in that order, which
+// is also the fields' Tab order.
+void AuthorWindow::buildDetailsBox(BView* detailsBox)
+{
 	const char* labels[] = {"Author:", "Comment:", "Single User:", "Site:", "World:", "Code:"};
 	BRect labelFrame(0, 0, 54, 14);
 	labelFrame.OffsetBy(10, 18);
@@ -272,7 +286,12 @@ AuthorWindow::AuthorWindow(BLooper* owner, BList* products) :
 		text->SetMaxBytes(fields[i].maxBytes);
 		detailsBox->AddChild(text);
 	}
+}
 
+// OK (the default button), Cancel, Import, Export and Admin... along the
+// bottom of inset.
+void AuthorWindow::buildButtonRow(BView* background, BRect inset)
+{
 	BRect okFrame = inset;
 	okFrame.top = okFrame.bottom - 22;
 	okFrame.left = okFrame.right - 50;
@@ -289,11 +308,9 @@ AuthorWindow::AuthorWindow(BLooper* owner, BList* products) :
 	background->AddChild(new BButton(frame, "import", "Import", new BMessage(kMsgImport)));
 	frame.OffsetBy(-60, 0);
 	background->AddChild(new BButton(frame, "export", "Export", new BMessage(kMsgExport)));
-	frame.left = bounds.left + 10;
+	frame.left = background->Bounds().left + 10;
 	frame.right = frame.left + 50;
 	background->AddChild(new BButton(frame, "cash", "Admin...", new BMessage(kMsgAdmin)));
-
-	PostMessage(kMsgShowProduct);
 }
 
 // Closing releases all of this in QuitRequested; a window that is deleted

@@ -5,7 +5,8 @@
 #include <Messenger.h>
 #include <Window.h>
 
-class AdminWindow;
+#include <AdminWindow.h>
+
 class BButton;
 class BCheckBox;
 class BFilePanel;
@@ -16,12 +17,18 @@ class BPopUpMenu;
 class BTextView;
 class ProductEntry;
 
+// The bool field of the kMsgWindowGone that the author window posts to its
+// owner as it closes: true when the owner's product list now holds the
+// confirmed edits and is to be stored.
+inline constexpr char kAuthorWindowList[] = "list";
+
 // The main window: a product menu over a working copy of the application's
 // product list, a form with the marked product's details, and the commands
 // that add, delete, rename, export and import products. OK hands the edited
 // list back to the owner; Cancel throws it away. Either way the window posts
-// 'awgn' (bool kAuthorWindowList: whether the owner's list now holds the
-// confirmed edits) and then B_QUIT_REQUESTED to the owner.
+// kMsgWindowGone (AdminWindow.h) with kAuthorWindowList to the owner, the
+// same code without fields to its administration window, and then
+// B_QUIT_REQUESTED to the owner.
 class AuthorWindow : public BWindow {
 public:
 	// owner receives the closing messages. products is the owner's list of
@@ -73,6 +80,9 @@ public:
 	static BRect findWindowLocation();
 
 private:
+	void buildProductBox(BView* productBox);
+	void buildDetailsBox(BView* detailsBox);
+	void buildButtonRow(BView* background, BRect inset);
 	void addProduct();
 	void deleteProduct();
 	void renameProduct();

@@ -44,7 +44,7 @@ public:
 
 	void MessageReceived(BMessage* message) override
 	{
-		if (message->what == kMsgAdminWindowGone)
+		if (message->what == kMsgWindowGone)
 			fGoneCount++;
 		else if (message->what == kMarker)
 			fMarkers++;

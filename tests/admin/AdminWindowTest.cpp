@@ -355,7 +355,7 @@ TEST_F(AdminTest, ClosingAfterTheParentsEndPostsNothing)
 	fAdmin->Unlock();
 
 	// The queue keeps the order: 'awgn' is handled before the close.
-	fAdmin->PostMessage(kMsgAdminWindowGone);
+	fAdmin->PostMessage(kMsgWindowGone);
 	closeAdmin();
 	EXPECT_EQ(storedRsrc(kRates), "Dollar-(USD)-1\0"s);
 

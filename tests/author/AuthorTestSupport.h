@@ -17,7 +17,6 @@
 #include <MenuPrivate.h>
 #include <Message.h>
 #include <Messenger.h>
-#include <PelcorDefs.h>
 #include <PopUpMenu.h>
 #include <ProductEntry.h>
 #include <Roster.h>
@@ -68,7 +67,7 @@ public:
 	{
 		std::lock_guard<std::mutex> guard(fMutex);
 		fCodes.push_back(message->what);
-		if (message->what == 'awgn') {
+		if (message->what == kMsgWindowGone) {
 			bool list = false;
 			fListFlags.push_back(message->FindBool(kAuthorWindowList, &list) == B_OK ? list : -1);
 			if (list)
