@@ -4,7 +4,6 @@
 
 #include "Command.h"
 
-#include <Alert.h>
 #include <Entry.h>
 #include <File.h>
 #include <List.h>
@@ -123,9 +122,7 @@ int runExport(int argc, char** argv)
 			"%s: no product entry %" PRId32 " (the file holds %" PRId32 ")", argv[0], index, count);
 	}
 
-	// A failed write is told below in the tool's own one line, not also by
-	// the alert that the author window's user sees.
-	BPrivate::set_console_alert_output(nullptr);
+	// No reporter is installed: a failed write is told below in one line.
 	BFile out(argv[2], B_WRITE_ONLY | B_CREATE_FILE | B_ERASE_FILE);
 	status = out.InitCheck();
 	if (status == B_OK)

@@ -121,6 +121,21 @@ int32 numberOf(const char* text)
 	return (int32)value;
 }
 
+// Export's failed writes, told to the user: a beep, then an alert naming
+// the file.
+class ExportAlert : public ExportReporter {
+public:
+	void WriteFailed(const char* fileName, status_t) override
+	{
+		std::string text = "An error occurred while writing to the file.";
+		if (fileName != nullptr)
+			text = std::string("An error occurred while writing to file '") + fileName + "'.";
+		tellFailure(text.c_str());
+	}
+};
+
+ExportAlert gExportAlert;
+
 void deleteRanges(BList* ranges)
 {
 	if (ranges == nullptr)
@@ -154,6 +169,7 @@ AuthorWindow::AuthorWindow(BLooper* owner, BList* products) :
 	_import_messenger(nullptr),
 	_current(0)
 {
+	ProductEntry::SetExportReporter(&gExportAlert);
 	_working_list = new BList(20);
 	copyList(_app_list, _working_list);
 

@@ -1,23 +1,54 @@
 #include "AppResources.h"
 
-#include <Application.h>
 #include <Entry.h>
 #include <Roster.h>
+
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <system_error>
+
+namespace {
+
+std::mutex gRemittoLock;
+std::string gRemittoPath;
+
+std::string chosenPath()
+{
+	std::lock_guard<std::mutex> lock(gRemittoLock);
+	return gRemittoPath;
+}
+
+} // namespace
+
+void SetRemittoPath(const char* path)
+{
+	std::string chosen;
+	if (path != nullptr && path[0] != '\0') {
+		std::error_code error;
+		std::filesystem::path absolute = std::filesystem::absolute(path, error);
+		chosen = error ? std::string(path) : absolute.string();
+	}
+	std::lock_guard<std::mutex> lock(gRemittoLock);
+	gRemittoPath = chosen;
+}
 
 status_t GetRemittoRef(entry_ref* ref)
 {
 	if (ref == nullptr)
 		return B_BAD_VALUE;
-	if (be_app == nullptr)
-		return B_NO_INIT;
-	app_info info;
-	status_t status = be_app->GetAppInfo(&info);
+	std::string path = chosenPath();
+	if (!path.empty())
+		return get_ref_for_path(path.c_str(), ref);
+
+	entry_ref executable;
+	status_t status = get_executable_ref(&executable);
 	if (status != B_OK)
 		return status;
-	status = info.ref.set_name(kRemittoAppName);
+	status = executable.set_name(kRemittoAppName);
 	if (status != B_OK)
 		return status;
-	*ref = info.ref;
+	*ref = executable;
 	return B_OK;
 }
 

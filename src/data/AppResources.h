@@ -5,14 +5,19 @@
 
 #include "ResourceFile.h"
 
-// The Remitto file: the sibling payment-form application, found under this
-// name in the folder of the running application's executable (be_app's
-// app_info). Each function below finds it afresh and then does what its
-// counterpart in ResourceFile.h does with it.
+// The Remitto file: the sibling payment-form application. Unless the
+// program chose another file with SetRemittoPath, it is the file of this
+// name in the folder of the running executable. Each function below finds
+// it afresh and then does what its counterpart in ResourceFile.h does.
 inline constexpr char kRemittoAppName[] = "Remitto";
 
-// The reference of the Remitto file. B_NO_INIT without an application
-// object, otherwise the status of GetAppInfo or set_name.
+// Chooses the Remitto file for the rest of the run: path (a relative path
+// is taken from the current folder now), or with null the default beside
+// the executable. Called once at start, before any access.
+void SetRemittoPath(const char* path);
+
+// The reference of the Remitto file; the file need not exist, its folder
+// must. Otherwise the status of finding the executable or the folder.
 status_t GetRemittoRef(entry_ref* ref);
 
 // Opens the Remitto file with openMode and binds resources to it, keeping

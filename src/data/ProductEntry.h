@@ -42,6 +42,17 @@ inline constexpr char kLineEnd[] = "ProductEntry End";
 inline constexpr int32 kExplanationLineCount = 6;
 extern const char* const kExplanationLines[kExplanationLineCount];
 
+// Told when Export fails to write a line, so that the user learns of it.
+// The data layer shows nothing itself: the window layer installs one with
+// ProductEntry::SetExportReporter.
+class ExportReporter {
+public:
+	virtual ~ExportReporter() = default;
+	// fileName is the written file's leaf name, or null when it has none;
+	// status is what Export returns.
+	virtual void WriteFailed(const char* fileName, status_t status) = 0;
+};
+
 // One product. A plain record: the fields are public and every text is
 // owned by the entry. Single-user pricing is either a price in userPrice
 // with no range text, or a range text in userExtension with userPrice 0.
@@ -69,10 +80,13 @@ public:
 
 	// Writes the entry in the text exchange format at the file's position.
 	// B_OK when every line was written. Otherwise stops at the first failed
-	// line, tells the user with an alert naming the file, and returns the
+	// line, tells the installed reporter (if any) once, and returns the
 	// failed write's status (B_IO_ERROR when the write reported no error but
 	// did not take the whole line). Lines written before stay in the file.
 	status_t Export(BFile& file);
+	// Installs the reporter Export tells of a failed write, for the whole
+	// process; null (the start) reports nothing. Not owned.
+	static void SetExportReporter(ExportReporter* reporter);
 	// Reads the exchange file at path into this entry; fields the file does
 	// not mention keep their values. B_OK when the file was read, whatever
 	// it held; B_ERROR when it cannot be opened or reading it fails (the

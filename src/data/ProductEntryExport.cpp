@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include <Alert.h>
-#include <Beep.h>
 #include <File.h>
+
+#include <atomic>
 
 const char* const kExplanationLines[kExplanationLineCount] = {
 	"This information was written by the Pelcor Shareware Remitto",
@@ -24,22 +24,21 @@ static Str numberText(int32 value)
 	return Str(text);
 }
 
-// Tells the user that writing the file failed, naming it when it is known.
-static void showWriteError(const BFile& file)
+static std::atomic<ExportReporter*> gExportReporter{nullptr};
+
+void ProductEntry::SetExportReporter(ExportReporter* reporter)
 {
+	gExportReporter.store(reporter);
+}
+
+static void reportWriteError(const BFile& file, status_t status)
+{
+	ExportReporter* reporter = gExportReporter.load();
+	if (reporter == nullptr)
+		return;
 	const char* path = file.ResolvedPath();
 	const char* leaf = path != nullptr ? strrchr(path, '/') : nullptr;
-	Str text;
-	if (leaf != nullptr && leaf[1] != '\0') {
-		text = "An error occurred while writing to file '";
-		text += leaf + 1;
-		text += "'.";
-	} else
-		text = "An error occurred while writing to the file.";
-
-	BAlert* alert = new BAlert("", text, "OK", nullptr, nullptr, B_WIDTH_AS_USUAL, B_STOP_ALERT);
-	beep();
-	alert->Go();
+	reporter->WriteFailed(leaf != nullptr && leaf[1] != '\0' ? leaf + 1 : nullptr, status);
 }
 
 ssize_t ProductEntry::writeExportLine(const char* key, const char* value, BFile& file)
@@ -91,10 +90,11 @@ status_t ProductEntry::Export(BFile& file)
 		ssize_t result = writeExportLine(line.key, line.value, file);
 		if (result > 0 && result == expected)
 			continue;
-		showWriteError(file);
 		// A write that took less than the line, or nothing, without an
 		// error of its own still failed.
-		return result < 0 ? (status_t)result : B_IO_ERROR;
+		status_t status = result < 0 ? (status_t)result : B_IO_ERROR;
+		reportWriteError(file, status);
+		return status;
 	}
 	return B_OK;
 }

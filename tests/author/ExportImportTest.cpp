@@ -154,6 +154,57 @@ TEST_F(ExportImportTest, ExportFailuresAreTold)
 	EXPECT_TRUE(std::filesystem::is_directory(folderAsName));
 }
 
+// A file whose third Write (the Name line) fails.
+class FullFile : public BFile {
+public:
+	ssize_t Write(const void* buffer, size_t size) override
+	{
+		if (++fCalls == 3)
+			return B_DEVICE_FULL;
+		return InitCheck() == B_OK ? BFile::Write(buffer, size) : (ssize_t)size;
+	}
+
+private:
+	int fCalls = 0;
+};
+
+// Once the window is there, a write that fails during an export is told
+// with one beep and an alert naming the file.
+TEST_F(ExportImportTest, AFailedExportWriteIsTold)
+{
+	open({makeEntry("Cool App")});
+	struct Row {
+		const char* label;
+		const char* name; // null: a file that has none
+		const char* alert;
+	};
+	const Row rows[] = {
+		{"named file", "failing export.txt",
+			"An error occurred while writing to file 'failing export.txt'."},
+		{"file without a name", nullptr, "An error occurred while writing to the file."},
+	};
+	for (const Row& row : rows) {
+		SCOPED_TRACE(row.label);
+		FullFile file;
+		if (row.name != nullptr) {
+			ASSERT_EQ(file.SetTo(fFolder.PathOf(row.name).c_str(),
+						  B_WRITE_ONLY | B_CREATE_FILE | B_ERASE_FILE),
+				B_OK);
+		}
+		fAlerts.Expect(row.alert, 0);
+		int32 shown = fAlerts.Shown();
+		BPrivate::reset_beep_count();
+		ProductEntry entry;
+		EXPECT_EQ(entry.Export(file), B_DEVICE_FULL);
+		EXPECT_EQ(fAlerts.Shown(), shown + 1);
+		EXPECT_EQ(BPrivate::beep_count(), 1);
+		ASSERT_NE(fAlerts.Last(), nullptr);
+		EXPECT_EQ(fAlerts.Last()->type, B_STOP_ALERT);
+		EXPECT_EQ(fAlerts.Last()->buttons, std::vector<std::string>{"OK"});
+		EXPECT_EQ(fAlerts.Last()->title, "");
+	}
+}
+
 // With no product there is nothing to export: a beep, and no file.
 TEST_F(ExportImportTest, ExportWithoutAProductWritesNothing)
 {

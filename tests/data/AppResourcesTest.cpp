@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include <Application.h>
 #include <Entry.h>
 #include <File.h>
 #include <List.h>
@@ -21,8 +20,8 @@
 
 namespace {
 
-// The application's executable lives in a temporary folder; the Remitto
-// file, when a test makes one, beside it.
+// The program's executable lives in a temporary folder; the Remitto
+// file, when a test makes one, beside it. No application object is needed.
 class AppResources : public testing::Test {
 protected:
 	void SetUp() override
@@ -30,20 +29,18 @@ protected:
 		std::string executable = fFolder.PathOf("PelcorAuthor");
 		writeFile(executable, "");
 		BPrivate::set_executable_path_for_testing(executable.c_str());
-		fApp = new BApplication("application/x-vnd.pelcor-test");
 		fRemitto = fFolder.PathOf(kRemittoAppName);
 	}
 
 	void TearDown() override
 	{
-		delete fApp;
+		SetRemittoPath(nullptr);
 		BPrivate::set_executable_path_for_testing(nullptr);
 	}
 
 	void makeRemitto() { writeFile(fRemitto, ""); }
 
 	TempFolder fFolder;
-	BApplication* fApp = nullptr;
 	std::string fRemitto;
 };
 
@@ -197,14 +194,48 @@ TEST_F(AppResources, ReadOnlyRemittoIsStillRead)
 	EXPECT_EQ(readFile(fRemitto), before);
 }
 
-TEST(AppResourcesWithoutApp, NothingIsFound)
+// The file the program was started with replaces the one beside the
+// executable for every access, until the default is chosen again.
+TEST_F(AppResources, ChosenRemittoFile)
 {
-	ASSERT_EQ(be_app, nullptr);
+	makeRemitto();
+	ASSERT_EQ(ReplaceAppText(29, "beside"), B_OK);
+	std::filesystem::create_directory(fFolder.PathOf("work"));
+	std::string chosen = fFolder.PathOf("work/My Remitto");
+	writeFile(chosen, "");
+
+	SetRemittoPath(chosen.c_str());
 	entry_ref ref;
-	EXPECT_EQ(GetRemittoRef(&ref), B_NO_INIT);
-	EXPECT_EQ(FindAppRsrc('pent', 0), nullptr);
-	EXPECT_EQ(ReplaceAppRsrc('pent', 0, "x", 1), B_NO_INIT);
-	BList* list = ProductEntry::GetResourceList();
-	EXPECT_TRUE(list->IsEmpty());
-	ProductEntry::DeleteList(list);
+	ASSERT_EQ(GetRemittoRef(&ref), B_OK);
+	EXPECT_STREQ(ref.name, "My Remitto");
+	EXPECT_EQ((char*)FindAppText(29), nullptr);
+	ASSERT_EQ(ReplaceAppText(29, "chosen"), B_OK);
+	BList list;
+	ProductEntry entry;
+	entry.name = "Chosen";
+	list.AddItem(&entry);
+	ASSERT_EQ(ProductEntry::SaveResourceList(&list), B_OK);
+	BList* stored = ProductEntry::GetResourceList();
+	ASSERT_EQ(stored->CountItems(), 1);
+	EXPECT_STREQ(((ProductEntry*)stored->ItemAt(0))->name, "Chosen");
+	ProductEntry::DeleteList(stored);
+
+	SetRemittoPath(nullptr);
+	EXPECT_STREQ(FindAppText(29), "beside");
+	stored = ProductEntry::GetResourceList();
+	EXPECT_TRUE(stored->IsEmpty());
+	ProductEntry::DeleteList(stored);
+
+	// A relative choice is taken from the folder current when it is made.
+	std::filesystem::path before = std::filesystem::current_path();
+	std::filesystem::current_path(fFolder.PathOf("work"));
+	SetRemittoPath("My Remitto");
+	std::filesystem::current_path(before);
+	EXPECT_STREQ(FindAppText(29), "chosen");
+
+	// A chosen file that is missing is not replaced by the default one.
+	SetRemittoPath(fFolder.PathOf("work/missing").c_str());
+	EXPECT_EQ((char*)FindAppText(29), nullptr);
+	EXPECT_EQ(ReplaceAppText(29, "x"), B_ENTRY_NOT_FOUND);
+	EXPECT_FALSE(std::filesystem::exists(fFolder.PathOf("work/missing")));
 }

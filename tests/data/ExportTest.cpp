@@ -5,9 +5,6 @@
 #include <string>
 #include <vector>
 
-#include <Alert.h>
-#include <Application.h>
-#include <Beep.h>
 #include <File.h>
 
 #include "DataTestSupport.h"
@@ -72,22 +69,25 @@ std::string exportedText(ProductEntry& entry, const std::string& path)
 	return readFile(path);
 }
 
+// What Export told its reporter, one "name: status" line per report
+// ("<none>" for a file without a name).
+class RecordingReporter : public ExportReporter {
+public:
+	void WriteFailed(const char* fileName, status_t status) override
+	{
+		reports.push_back(
+			std::string(fileName != nullptr ? fileName : "<none>") + ": " + std::to_string(status));
+	}
+
+	std::vector<std::string> reports;
+};
+
 class Export : public testing::Test {
 protected:
-	Export() :
-		fApp("application/x-vnd.pelcor-test")
-	{
-	}
+	void SetUp() override { ProductEntry::SetExportReporter(&fReporter); }
+	void TearDown() override { ProductEntry::SetExportReporter(nullptr); }
 
-	void TearDown() override
-	{
-		EXPECT_EQ(fAlerts.Remaining(), 0);
-		for (const std::string& failure : fAlerts.Failures())
-			ADD_FAILURE() << failure;
-	}
-
-	BApplication fApp;
-	BPrivate::ScriptedAlerts fAlerts;
+	RecordingReporter fReporter;
 	TempFolder fFolder;
 };
 
@@ -117,7 +117,7 @@ TEST_F(Export, NewEntryGivesTwentyFourLines)
 			  "ProductEntry Keyword: \n"
 			  "ProductEntry End: \n");
 	EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 24);
-	EXPECT_EQ(fAlerts.Shown(), 0);
+	EXPECT_TRUE(fReporter.reports.empty());
 }
 
 TEST_F(Export, ExportThenImportRestoresTheEntry)
@@ -187,7 +187,7 @@ TEST_F(Export, WritesFromTheCurrentPosition)
 	EXPECT_EQ(text.rfind("already there\n" + std::string(kExplanation), 0), 0u);
 }
 
-TEST_F(Export, FailedWriteStopsWithOneAlert)
+TEST_F(Export, FailedWriteStopsWithOneReport)
 {
 	const std::string failedLines =
 		std::string(kExplanation) + "ProductEntry Begin: \nProductEntry Name: Named\n";
@@ -216,17 +216,10 @@ TEST_F(Export, FailedWriteStopsWithOneAlert)
 		ProductEntry entry;
 		entry.name = "Named";
 
-		fAlerts.Expect("An error occurred while writing to file 'failing export.txt'.", 0);
-		int32 shown = fAlerts.Shown();
-		BPrivate::reset_beep_count();
+		fReporter.reports.clear();
 		EXPECT_EQ(entry.Export(file), row.status);
-		EXPECT_EQ(fAlerts.Shown(), shown + 1);
-		EXPECT_EQ(BPrivate::beep_count(), 1);
-		const BPrivate::SeenAlert* seen = fAlerts.Last();
-		ASSERT_NE(seen, nullptr);
-		EXPECT_EQ(seen->title, "");
-		EXPECT_EQ(seen->buttons, (std::vector<std::string>{"OK"}));
-		EXPECT_EQ(seen->type, B_STOP_ALERT);
+		EXPECT_EQ(fReporter.reports,
+			std::vector<std::string>{"failing export.txt: " + std::to_string(row.status)});
 		// No line is written after the failed one.
 		EXPECT_EQ(file.Calls(), row.calls);
 		file.Unset();
@@ -244,16 +237,26 @@ TEST_F(Export, FailedExplanationIsNotAnError)
 	ProductEntry entry;
 	EXPECT_EQ(entry.Export(file), B_OK);
 	EXPECT_EQ(file.Memory().rfind("ProductEntry Begin: \n", 0), 0u);
-	EXPECT_EQ(fAlerts.Shown(), 0);
+	EXPECT_TRUE(fReporter.reports.empty());
 }
 
 TEST_F(Export, FileWithoutANameIsStillReported)
 {
 	FailingFile file(2, FailingFile::kError);
 	ProductEntry entry;
-	fAlerts.Expect("An error occurred while writing to the file.", 0);
 	EXPECT_EQ(entry.Export(file), B_DEVICE_FULL);
+	EXPECT_EQ(
+		fReporter.reports, std::vector<std::string>{"<none>: " + std::to_string(B_DEVICE_FULL)});
 	EXPECT_EQ(file.Memory(), std::string(kExplanation) + "ProductEntry Begin: \n");
+}
+
+TEST_F(Export, WithoutAReporterNothingIsTold)
+{
+	ProductEntry::SetExportReporter(nullptr);
+	FailingFile file(2, FailingFile::kError);
+	ProductEntry entry;
+	EXPECT_EQ(entry.Export(file), B_DEVICE_FULL);
+	EXPECT_TRUE(fReporter.reports.empty());
 }
 
 // The sample products are kept exactly as the exporter writes them.

@@ -34,7 +34,6 @@ const float kIconSize = 32;
 const int32 kPending = -2;
 
 BPrivate::ScriptedAlerts* gResponder = nullptr;
-FILE* gConsoleOutput = stderr;
 
 const rgb_color kPanelColor = {216, 216, 216, 255};
 const rgb_color kStripeColor = {184, 184, 184, 255};
@@ -221,10 +220,10 @@ int32 BAlert::Go()
 // that changes least.
 int32 BAlert::consoleAnswer()
 {
-	if (gConsoleOutput != nullptr && Title()[0] != '\0')
-		fprintf(gConsoleOutput, "%s: %s\n", Title(), fText.c_str());
-	else if (gConsoleOutput != nullptr)
-		fprintf(gConsoleOutput, "%s\n", fText.c_str());
+	if (Title()[0] != '\0')
+		fprintf(stderr, "%s: %s\n", Title(), fText.c_str());
+	else
+		fprintf(stderr, "%s\n", fText.c_str());
 	int32 answer = (int32)fButtons.size() - 1;
 	Lock();
 	Quit();
@@ -288,11 +287,6 @@ void BAlert::DispatchMessage(BMessage* message, BHandler* handler)
 }
 
 namespace BPrivate {
-
-void set_console_alert_output(FILE* output)
-{
-	gConsoleOutput = output;
-}
 
 ScriptedAlerts::ScriptedAlerts() :
 	fPrevious(gResponder)

@@ -42,8 +42,8 @@ public:
 	// application quit). The alert is deleted before Go returns. While a
 	// BPrivate::ScriptedAlerts exists, the alert is not shown but answered
 	// by it. In a program without an application object nobody can answer:
-	// the text goes to standard error (see set_console_alert_output) and
-	// the last button's index is returned.
+	// the text goes to standard error and the last button's index is
+	// returned.
 	int32 Go();
 	// Shows the alert and returns at once; the invoker (owned by the
 	// alert, may be null) is invoked with the int32 "which" when a button
@@ -79,11 +79,6 @@ private:
 };
 
 namespace BPrivate {
-
-// Where alerts of a program without an application object are written:
-// standard error unless changed; null writes nothing. For console tools
-// that report failures in their own words.
-void set_console_alert_output(FILE* output);
 
 // What a test responder saw of one alert.
 struct SeenAlert {
