@@ -55,27 +55,39 @@ const char* text(const Str& value)
 // which starts empty when the Remitto file cannot be read, the tool must
 // tell a missing list from an unreadable file: an import into a list read
 // as empty by mistake would store over the real one.
-status_t readProducts(const char* path, BList** list)
+status_t readProducts(BResources& resources, BList** list)
 {
-	entry_ref ref;
-	status_t status = get_ref_for_path(path, &ref);
-	if (status != B_OK)
-		return status;
-	BFile file;
-	BResources resources;
-	status = OpenResourcesAt(ref, B_READ_ONLY, &file, &resources);
-	if (status != B_OK)
-		return status;
 	size_t size = 0;
 	void* data = nullptr;
 	if (resources.HasResource(kProductListType, kProductListId)) {
-		data = resources.FindResource(kProductListType, kProductListId, &size);
+		data = FindRsrc(resources, kProductListType, kProductListId, &size);
 		if (data == nullptr)
 			return B_NO_MEMORY;
 	}
 	*list = ProductEntry::ListFromRecords(data, size);
 	free(data);
 	return B_OK;
+}
+
+// Binds resources to the file at path opened with openMode; for B_READ_WRITE
+// they hold its lock until they are unset.
+status_t openProducts(const char* path, uint32 openMode, BFile* file, BResources* resources)
+{
+	entry_ref ref;
+	status_t status = get_ref_for_path(path, &ref);
+	if (status != B_OK)
+		return status;
+	return OpenResourcesAt(ref, openMode, file, resources);
+}
+
+status_t readProducts(const char* path, BList** list)
+{
+	BFile file;
+	BResources resources;
+	status_t status = openProducts(path, B_READ_ONLY, &file, &resources);
+	if (status != B_OK)
+		return status;
+	return readProducts(resources, list);
 }
 
 int runProducts(int argc, char** argv)
@@ -137,8 +149,14 @@ int runImport(int argc, char** argv)
 {
 	if (argc != 2)
 		return ToolUsage(ToolCommand("import"));
+	// One lock from the read of the list to the rename of the new file, so
+	// that imports running at once each add their entry.
+	BFile file;
+	BResources resources;
+	status_t status = openProducts(argv[0], B_READ_WRITE, &file, &resources);
 	BList* list = nullptr;
-	status_t status = readProducts(argv[0], &list);
+	if (status == B_OK)
+		status = readProducts(resources, &list);
 	if (status != B_OK)
 		return ToolFailFile(argv[0], status);
 
@@ -150,7 +168,7 @@ int runImport(int argc, char** argv)
 		return ToolFail("%s: cannot be read", argv[1]);
 	}
 	list->AddItem(entry);
-	status = ProductEntry::SaveResourceListIn(argv[0], list);
+	status = ProductEntry::SaveResourceList(resources, list);
 	ProductEntry::DeleteList(list);
 	if (status != B_OK)
 		return ToolFailFile(argv[0], status);

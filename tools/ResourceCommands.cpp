@@ -186,15 +186,9 @@ int runPut(int argc, char** argv)
 		return ToolFailFile(path, status);
 
 	std::string keptName;
-	if (name == nullptr && resources.HasResource(type, id)) {
-		for (int32 i = 0; i < resources.CountResources(); i++) {
-			type_code itemType;
-			int32 itemId;
-			const char* itemName;
-			if (resources.GetResourceInfo(i, &itemType, &itemId, &itemName, nullptr)
-				&& itemType == type && itemId == id)
-				keptName = itemName;
-		}
+	const char* oldName = nullptr;
+	if (name == nullptr && resources.GetResourceInfo(type, id, &oldName, nullptr)) {
+		keptName = oldName;
 		name = keptName.c_str();
 	}
 	status = resources.AddResource(type, id, data.data(), data.size(), name);

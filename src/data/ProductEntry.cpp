@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include <Entry.h>
+#include <File.h>
 #include <List.h>
+#include <Resources.h>
 
 #include "AppResources.h"
 #include "ProductEntryRsrc.h"
@@ -226,6 +228,18 @@ status_t ProductEntry::SaveResourceListAt(const entry_ref& ref, BList* list)
 	// An emptied list is not stored: the old list stays in the file.
 	if (list == nullptr || list->IsEmpty())
 		return B_OK;
+	BFile file;
+	BResources resources;
+	status_t status = OpenResourcesAt(ref, B_READ_WRITE, &file, &resources);
+	if (status != B_OK)
+		return status;
+	return SaveResourceList(resources, list);
+}
+
+status_t ProductEntry::SaveResourceList(BResources& resources, BList* list)
+{
+	if (list == nullptr || list->IsEmpty())
+		return B_OK;
 
 	size_t size = (size_t)list->CountItems() * kProductEntryRsrcSize;
 	uint8* buffer = new uint8[size];
@@ -239,7 +253,7 @@ status_t ProductEntry::SaveResourceListAt(const entry_ref& ref, BList* list)
 		next += kProductEntryRsrcSize;
 	}
 	status_t status =
-		ReplaceRsrcAt(ref, kProductListType, kProductListId, buffer, (size_t)(next - buffer));
+		ReplaceRsrc(resources, kProductListType, kProductListId, buffer, (size_t)(next - buffer));
 	delete[] buffer;
 	return status;
 }

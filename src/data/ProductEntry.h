@@ -6,6 +6,7 @@
 #include "Str.h"
 
 class BFile;
+class BResources;
 class BList;
 struct ProductEntryRsrc;
 struct entry_ref;
@@ -135,6 +136,10 @@ public:
 	static status_t SaveResourceListAt(const entry_ref& ref, BList* list);
 	static BList* GetResourceListIn(const char* path);
 	static status_t SaveResourceListIn(const char* path, BList* list);
+	// Stores list into resources the caller has bound for writing, under
+	// the lock they hold (ReplaceRsrc in ResourceFile.h); an empty list
+	// writes nothing.
+	static status_t SaveResourceList(BResources& resources, BList* list);
 
 	Str name;
 	Str author;

@@ -34,15 +34,16 @@ void* FindRsrcIn(const char* path, type_code type, int32 id, size_t* size)
 	return FindRsrcAt(ref, type, id, size);
 }
 
-status_t ReplaceRsrcAt(
-	const entry_ref& ref, type_code type, int32 id, const void* data, size_t size)
+void* FindRsrc(BResources& resources, type_code type, int32 id, size_t* size)
+{
+	return resources.FindResource(type, id, size);
+}
+
+status_t ReplaceRsrc(BResources& resources, type_code type, int32 id, const void* data, size_t size)
 {
 	if (data == nullptr && size > 0)
 		return B_BAD_VALUE;
-
-	BFile file;
-	BResources resources;
-	status_t status = OpenResourcesAt(ref, B_READ_WRITE, &file, &resources);
+	status_t status = resources.InitCheck();
 	if (status != B_OK)
 		return status;
 
@@ -52,15 +53,8 @@ status_t ReplaceRsrcAt(
 	size_t oldSize = 0;
 	void* oldData = resources.FindResource(type, id, &oldSize);
 	const char* oldName = nullptr;
-	for (int32 index = 0; oldData != nullptr; index++) {
-		type_code foundType;
-		int32 foundId;
-		if (!resources.GetResourceInfo(index, &foundType, &foundId, &oldName, nullptr))
-			break;
-		if (foundType == type && foundId == id)
-			break;
-		oldName = nullptr;
-	}
+	if (oldData != nullptr)
+		resources.GetResourceInfo(type, id, &oldName, nullptr);
 	char* oldNameCopy = oldName != nullptr && oldName[0] != '\0' ? strdup(oldName) : nullptr;
 
 	status = resources.RemoveResource(type, id);
@@ -79,6 +73,20 @@ status_t ReplaceRsrcAt(
 	free(oldData);
 	free(oldNameCopy);
 	return status;
+}
+
+status_t ReplaceRsrcAt(
+	const entry_ref& ref, type_code type, int32 id, const void* data, size_t size)
+{
+	if (data == nullptr && size > 0)
+		return B_BAD_VALUE;
+
+	BFile file;
+	BResources resources;
+	status_t status = OpenResourcesAt(ref, B_READ_WRITE, &file, &resources);
+	if (status != B_OK)
+		return status;
+	return ReplaceRsrc(resources, type, id, data, size);
 }
 
 status_t ReplaceRsrcIn(const char* path, type_code type, int32 id, const void* data, size_t size)
@@ -107,6 +115,22 @@ Str TextFromRsrcData(const void* data, size_t size)
 	Str text(copy);
 	delete[] copy;
 	return text;
+}
+
+Str FindText(BResources& resources, int32 id)
+{
+	size_t size = 0;
+	void* data = resources.FindResource(kAdminTextType, id, &size);
+	Str text = TextFromRsrcData(data, size);
+	free(data);
+	return text;
+}
+
+status_t ReplaceText(BResources& resources, int32 id, const char* text)
+{
+	if (text == nullptr)
+		text = "";
+	return ReplaceRsrc(resources, kAdminTextType, id, text, strlen(text) + 1);
 }
 
 Str FindTextAt(const entry_ref& ref, int32 id)

@@ -42,6 +42,18 @@ status_t ReplaceRsrcAt(
 	const entry_ref& ref, type_code type, int32 id, const void* data, size_t size);
 status_t ReplaceRsrcIn(const char* path, type_code type, int32 id, const void* data, size_t size);
 
+// The same operations on resources the caller has bound, for a command
+// that reads, changes and writes one file: bound to a BFile opened with
+// B_READ_WRITE, resources holds the file's lock from its SetTo to its Unset
+// (Resources.h), so nothing changes the file between the read and the
+// write, and the file is parsed once. ReplaceRsrc writes the file before it
+// returns; on failure resources keep what they held before the call.
+void* FindRsrc(BResources& resources, type_code type, int32 id, size_t* size);
+status_t ReplaceRsrc(
+	BResources& resources, type_code type, int32 id, const void* data, size_t size);
+Str FindText(BResources& resources, int32 id);
+status_t ReplaceText(BResources& resources, int32 id, const char* text);
+
 // A text resource's data as a string: the bytes up to the first NUL, or all
 // size bytes when there is none. Null data gives the null string.
 Str TextFromRsrcData(const void* data, size_t size);

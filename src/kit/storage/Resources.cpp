@@ -512,6 +512,18 @@ bool BResources::GetResourceInfo(
 	return true;
 }
 
+bool BResources::GetResourceInfo(type_code type, int32 id, const char** name, size_t* size)
+{
+	const ResourceItem* item = fPrivate != nullptr ? fPrivate->Find(type, id) : nullptr;
+	if (item == nullptr)
+		return false;
+	if (name != nullptr)
+		*name = item->name.c_str();
+	if (size != nullptr)
+		*size = item->data ? item->data->size() : 0;
+	return true;
+}
+
 status_t BResources::Sync()
 {
 	if (fPrivate == nullptr)

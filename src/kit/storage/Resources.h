@@ -14,10 +14,17 @@ class BFile;
 // replaces the file as a whole (new file, flushed, renamed over the old
 // one, permissions, owner and extended attributes kept), keeps everything
 // outside the block byte for byte, and leaves the file untouched when the
-// resources end up as they were. While a BResources is bound to a file
-// opened for writing it holds an exclusive lock on it, so two writers never
-// lose each other's changes: a second writer of the same file, in this or
-// another process or thread, waits in SetTo until the first is unset.
+// resources end up as they were.
+//
+// Locking: while a BResources is bound to a file opened for writing it holds
+// an exclusive lock on it, from SetTo (which reads the block) to Unset, and
+// every Sync writes under that same lock. A second writer of the same file,
+// in this or another process or thread, waits in SetTo until the first is
+// unset. So a command that reads, changes and writes a file does all three
+// through one BResources bound to one BFile opened B_READ_WRITE: nobody can
+// change the file between its read and its rename, and the file is parsed
+// once. (Binding a second BResources to the same file while the first is
+// bound waits for the first, from the same thread too.)
 class BResources {
 public:
 	BResources();
@@ -55,6 +62,9 @@ public:
 	// for no name). False when index is out of range.
 	int32 CountResources();
 	bool GetResourceInfo(int32 index, type_code* type, int32* id, const char** name, size_t* size);
+	// The name and size of resource (type, id); false, leaving both alone,
+	// when there is none. Either out-pointer may be null.
+	bool GetResourceInfo(type_code type, int32 id, const char** name, size_t* size);
 
 	// Writes pending changes to the file now.
 	status_t Sync();

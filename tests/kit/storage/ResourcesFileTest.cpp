@@ -513,6 +513,21 @@ TEST_F(ResourcesFileTest, TheCallingContract)
 	EXPECT_FALSE(resources.GetResourceInfo(4, &type, &id, &name, &size));
 	EXPECT_FALSE(resources.GetResourceInfo(-1, &type, &id, &name, &size));
 	EXPECT_EQ(resources.CountResources(), 4);
+
+	// By key: the name and size of that one resource, nothing for a missing one.
+	ASSERT_EQ(resources.AddResource('strs', 28, "Contact", 8, "contact"), B_OK);
+	name = nullptr;
+	size = 0;
+	EXPECT_TRUE(resources.GetResourceInfo('strs', 28, &name, &size));
+	EXPECT_STREQ(name, "contact");
+	EXPECT_EQ(size, 8u);
+	EXPECT_TRUE(resources.GetResourceInfo('strs', 27, nullptr, nullptr));
+	EXPECT_FALSE(resources.GetResourceInfo('strs', 29, &name, &size));
+	EXPECT_STREQ(name, "contact");
+	EXPECT_EQ(size, 8u);
+	EXPECT_FALSE(BResources().GetResourceInfo('strs', 27, &name, &size));
+	EXPECT_EQ(resources.RemoveResource('strs', 28), B_OK);
+
 	EXPECT_EQ(resources.RemoveResource('MIMS', 2), B_ENTRY_NOT_FOUND);
 	EXPECT_TRUE(resources.HasResource('none', 0));
 	EXPECT_FALSE(resources.HasResource('none', 1));
