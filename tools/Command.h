@@ -53,11 +53,7 @@ int ToolUsage(const Command& command);
 // the resources it has. Returns the first failing step's status.
 status_t OpenToolResources(const char* path, uint32 openMode, BFile* file, BResources* resources);
 
-// A type code written as exactly four bytes ("pent"); false otherwise.
-bool ParseTypeCode(const char* text, type_code* type);
 // A decimal int32 with an optional sign and nothing else; false otherwise.
 bool ParseId(const char* text, int32* id);
-// The four characters of a type code, for output (five bytes with the NUL).
-void FormatTypeCode(type_code type, char text[5]);
 
 #endif // COMMAND_H

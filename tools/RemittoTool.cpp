@@ -111,16 +111,6 @@ status_t OpenToolResources(const char* path, uint32 openMode, BFile* file, BReso
 	return resources->SetTo(file);
 }
 
-bool ParseTypeCode(const char* text, type_code* type)
-{
-	if (text == nullptr || strlen(text) != 4)
-		return false;
-	const unsigned char* bytes = (const unsigned char*)text;
-	*type =
-		(type_code)bytes[0] << 24 | (type_code)bytes[1] << 16 | (type_code)bytes[2] << 8 | bytes[3];
-	return true;
-}
-
 bool ParseId(const char* text, int32* id)
 {
 	if (text == nullptr)
@@ -141,15 +131,6 @@ bool ParseId(const char* text, int32* id)
 		return false;
 	*id = (int32)value;
 	return true;
-}
-
-void FormatTypeCode(type_code type, char text[5])
-{
-	text[0] = (char)(type >> 24);
-	text[1] = (char)(type >> 16);
-	text[2] = (char)(type >> 8);
-	text[3] = (char)type;
-	text[4] = '\0';
 }
 
 int main(int argc, char** argv)

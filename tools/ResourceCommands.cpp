@@ -3,6 +3,7 @@
 
 #include "Command.h"
 
+#include <ByteOrder.h>
 #include <File.h>
 #include <Resources.h>
 

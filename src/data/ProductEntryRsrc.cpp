@@ -1,5 +1,7 @@
 #include "ProductEntryRsrc.h"
 
+#include <ByteOrder.h>
+
 #include <cstring>
 
 #include "Utf8.h"
@@ -29,22 +31,6 @@ static_assert(kRsrcUserExtensionOffset == kRsrcKeywordOffset + sizeof(ProductEnt
 static_assert(
 	kRsrcPaddingOffset == kRsrcUserExtensionOffset + sizeof(ProductEntryRsrc::userExtension));
 static_assert(kProductEntryRsrcSize == kRsrcPaddingOffset + kRsrcPaddingSize);
-
-static void writeInt32(uint8* bytes, int32 value)
-{
-	uint32 bits = (uint32)value;
-	bytes[0] = (uint8)bits;
-	bytes[1] = (uint8)(bits >> 8);
-	bytes[2] = (uint8)(bits >> 16);
-	bytes[3] = (uint8)(bits >> 24);
-}
-
-static int32 readInt32(const uint8* bytes)
-{
-	uint32 bits =
-		(uint32)bytes[0] | (uint32)bytes[1] << 8 | (uint32)bytes[2] << 16 | (uint32)bytes[3] << 24;
-	return (int32)bits;
-}
 
 // Writes a field's text, which need not end with a NUL inside the field.
 static void writeText(uint8* bytes, const char* field, size_t size)
@@ -86,9 +72,9 @@ void ProductEntryRsrc::Flatten(void* buffer) const
 	writeText(bytes + kRsrcNameOffset, name, sizeof(name));
 	writeText(bytes + kRsrcAuthorOffset, author, sizeof(author));
 	writeText(bytes + kRsrcProductCodeOffset, productCode, sizeof(productCode));
-	writeInt32(bytes + kRsrcUserPriceOffset, userPrice);
-	writeInt32(bytes + kRsrcSitePriceOffset, sitePrice);
-	writeInt32(bytes + kRsrcWorldPriceOffset, worldPrice);
+	WriteLittle32(bytes + kRsrcUserPriceOffset, (uint32)userPrice);
+	WriteLittle32(bytes + kRsrcSitePriceOffset, (uint32)sitePrice);
+	WriteLittle32(bytes + kRsrcWorldPriceOffset, (uint32)worldPrice);
 	bytes[kRsrcResponseRequiredOffset] = responseRequired;
 	bytes[kRsrcEmailRequiredOffset] = emailRequired;
 	bytes[kRsrcPostalRequiredOffset] = postalRequired;
@@ -106,9 +92,9 @@ void ProductEntryRsrc::Unflatten(const void* buffer)
 	memcpy(name, bytes + kRsrcNameOffset, sizeof(name));
 	memcpy(author, bytes + kRsrcAuthorOffset, sizeof(author));
 	memcpy(productCode, bytes + kRsrcProductCodeOffset, sizeof(productCode));
-	userPrice = readInt32(bytes + kRsrcUserPriceOffset);
-	sitePrice = readInt32(bytes + kRsrcSitePriceOffset);
-	worldPrice = readInt32(bytes + kRsrcWorldPriceOffset);
+	userPrice = (int32)ReadLittle32(bytes + kRsrcUserPriceOffset);
+	sitePrice = (int32)ReadLittle32(bytes + kRsrcSitePriceOffset);
+	worldPrice = (int32)ReadLittle32(bytes + kRsrcWorldPriceOffset);
 	responseRequired = bytes[kRsrcResponseRequiredOffset];
 	emailRequired = bytes[kRsrcEmailRequiredOffset];
 	postalRequired = bytes[kRsrcPostalRequiredOffset];

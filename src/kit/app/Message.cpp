@@ -1,5 +1,6 @@
 #include "Message.h"
 
+#include "ByteOrder.h"
 #include "Entry.h"
 #include "Point.h"
 #include "Rect.h"
@@ -693,9 +694,9 @@ void BMessage::SetDropped(bool dropped, float x, float y)
 
 void BMessage::PrintToStream() const
 {
-	uint32 code = what;
-	printf("BMessage('%c%c%c%c') {\n", (char)(code >> 24), (char)(code >> 16), (char)(code >> 8),
-		(char)code);
+	char code[5];
+	FormatTypeCode(what, code);
+	printf("BMessage('%c%c%c%c') {\n", code[0], code[1], code[2], code[3]);
 	for (const auto& field : fFields) {
 		for (size_t i = 0; i < field->values.size(); i++) {
 			const std::string& value = field->values[i];
@@ -725,11 +726,13 @@ void BMessage::PrintToStream() const
 					printf("pointer(%p)\n", pointer);
 					break;
 				}
-				default:
-					printf("%zu bytes of type '%c%c%c%c'\n", value.size(),
-						(char)(field->type >> 24), (char)(field->type >> 16),
-						(char)(field->type >> 8), (char)field->type);
+				default: {
+					char type[5];
+					FormatTypeCode(field->type, type);
+					printf("%zu bytes of type '%c%c%c%c'\n", value.size(), type[0], type[1],
+						type[2], type[3]);
 					break;
+				}
 			}
 		}
 	}

@@ -1,5 +1,7 @@
 #include "ResourceFormat.h"
 
+#include "ByteOrder.h"
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -37,36 +39,6 @@ uint32 fillerAt(uint64 offset)
 	return kFillerPattern[(offset / 4) % 3];
 }
 
-uint32 readBig32(const uint8* bytes)
-{
-	return (uint32)bytes[0] << 24 | (uint32)bytes[1] << 16 | (uint32)bytes[2] << 8 | bytes[3];
-}
-
-uint32 readLittle32(const uint8* bytes)
-{
-	return (uint32)bytes[3] << 24 | (uint32)bytes[2] << 16 | (uint32)bytes[1] << 8 | bytes[0];
-}
-
-uint16 readBig16(const uint8* bytes)
-{
-	return (uint16)(bytes[0] << 8 | bytes[1]);
-}
-
-uint16 readLittle16(const uint8* bytes)
-{
-	return (uint16)(bytes[1] << 8 | bytes[0]);
-}
-
-uint64 readBig64(const uint8* bytes)
-{
-	return (uint64)readBig32(bytes) << 32 | readBig32(bytes + 4);
-}
-
-uint64 readLittle64(const uint8* bytes)
-{
-	return (uint64)readLittle32(bytes + 4) << 32 | readLittle32(bytes);
-}
-
 // Reads words of one byte order. Callers check bounds before reading.
 class WordReader {
 public:
@@ -76,18 +48,9 @@ public:
 	{
 	}
 
-	uint16 U16(uint64 at) const
-	{
-		return fBig ? readBig16(fBytes + at) : readLittle16(fBytes + at);
-	}
-	uint32 U32(uint64 at) const
-	{
-		return fBig ? readBig32(fBytes + at) : readLittle32(fBytes + at);
-	}
-	uint64 U64(uint64 at) const
-	{
-		return fBig ? readBig64(fBytes + at) : readLittle64(fBytes + at);
-	}
+	uint16 U16(uint64 at) const { return Read16(fBytes + at, fBig); }
+	uint32 U32(uint64 at) const { return Read32(fBytes + at, fBig); }
+	uint64 U64(uint64 at) const { return Read64(fBytes + at, fBig); }
 
 private:
 	const uint8* fBytes;
@@ -105,29 +68,15 @@ public:
 	void PutU32(uint32 value)
 	{
 		uint8 bytes[4];
-		if (fBig) {
-			bytes[0] = (uint8)(value >> 24);
-			bytes[1] = (uint8)(value >> 16);
-			bytes[2] = (uint8)(value >> 8);
-			bytes[3] = (uint8)value;
-		} else {
-			bytes[0] = (uint8)value;
-			bytes[1] = (uint8)(value >> 8);
-			bytes[2] = (uint8)(value >> 16);
-			bytes[3] = (uint8)(value >> 24);
-		}
+		Write32(bytes, value, fBig);
 		fOut.insert(fOut.end(), bytes, bytes + 4);
 	}
 
 	void PutU16(uint16 value)
 	{
-		if (fBig) {
-			fOut.push_back((uint8)(value >> 8));
-			fOut.push_back((uint8)value);
-		} else {
-			fOut.push_back((uint8)value);
-			fOut.push_back((uint8)(value >> 8));
-		}
+		uint8 bytes[2];
+		Write16(bytes, value, fBig);
+		fOut.insert(fOut.end(), bytes, bytes + 2);
 	}
 
 	void PutBytes(const void* bytes, size_t size)
@@ -287,7 +236,7 @@ status_t locatePef(ResourceSource& source, uint64 fileSize, ResourceLayout* layo
 	status_t status = source.ReadAt(0, header, sizeof(header));
 	if (status != B_OK)
 		return status;
-	uint16 count = readBig16(header + 32);
+	uint16 count = ReadBig16(header + 32);
 	uint64 base = kHeaderSize + kSectionHeaderSize * count;
 	if (base > fileSize)
 		return B_BAD_DATA;
@@ -299,8 +248,8 @@ status_t locatePef(ResourceSource& source, uint64 fileSize, ResourceLayout* layo
 	}
 	for (uint16 i = 0; i < count; i++) {
 		const uint8* section = sections.data() + kSectionHeaderSize * i;
-		uint64 packedSize = readBig32(section + 16);
-		uint64 offset = readBig32(section + 20);
+		uint64 packedSize = ReadBig32(section + 16);
+		uint64 offset = ReadBig32(section + 20);
 		if (!fits(offset, packedSize, fileSize))
 			return B_BAD_DATA;
 		base = std::max(base, offset + packedSize);
@@ -327,7 +276,7 @@ uint32 ResourceChecksum(const uint8* bytes, size_t length)
 	uint32 sum = 0;
 	size_t i = 0;
 	for (; i + 4 <= length; i += 4)
-		sum += readBig32(bytes + i);
+		sum += ReadBig32(bytes + i);
 	uint32 rest = 0;
 	for (; i < length; i++)
 		rest = rest << 8 | bytes[i];
@@ -383,9 +332,9 @@ status_t ParseResourceBlock(
 		return B_BAD_DATA;
 
 	bool big;
-	if (readLittle32(block) == kBlockMagic)
+	if (ReadLittle32(block) == kBlockMagic)
 		big = false;
-	else if (readBig32(block) == kBlockMagic)
+	else if (ReadBig32(block) == kBlockMagic)
 		big = true;
 	else
 		return B_BAD_DATA;

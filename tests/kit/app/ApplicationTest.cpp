@@ -3,6 +3,7 @@
 #include <AppKitPrivate.h>
 #include <Application.h>
 #include <Button.h>
+#include <ByteOrder.h>
 #include <KitPrivate.h>
 #include <Message.h>
 #include <Messenger.h>
@@ -137,8 +138,8 @@ public:
 
 	void MessageReceived(BMessage* message) override
 	{
-		char code[5] = {(char)(message->what >> 24), (char)(message->what >> 16),
-			(char)(message->what >> 8), (char)message->what, 0};
+		char code[5];
+		FormatTypeCode(message->what, code);
 		fLog->push_back(std::string(Title()) + ":" + code);
 	}
 
