@@ -1,10 +1,9 @@
 #include "ProductEntryRsrc.h"
 
 #include <ByteOrder.h>
+#include <Utf8.h>
 
 #include <cstring>
-
-#include "Utf8.h"
 
 // Each field starts where the one before it ends, and the fields and the
 // padding fill the record exactly.

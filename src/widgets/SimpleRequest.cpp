@@ -10,6 +10,7 @@
 #include <OS.h>
 #include <Screen.h>
 #include <StringView.h>
+#include <Utf8.h>
 
 #include <atomic>
 #include <cstdint>
@@ -30,12 +31,9 @@ std::atomic<bool> gRequestOutcome{false};
 size_t fittingLength(const char* text, int32 limit)
 {
 	size_t length = strlen(text);
-	if (limit < 0 || length <= (size_t)limit)
+	if (limit < 0)
 		return length;
-	length = (size_t)limit;
-	while (length > 0 && ((uint8)text[length] & 0xC0) == 0x80)
-		length--;
-	return length;
+	return Utf8FitLength(text, length, (size_t)limit);
 }
 
 // The field's limit: what the buffer holds besides the NUL, and no more

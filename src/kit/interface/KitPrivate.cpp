@@ -8,6 +8,7 @@
 #include "InterfaceDefs.h"
 #include "Message.h"
 #include "OS.h"
+#include "Utf8.h"
 #include "View.h"
 #include "Window.h"
 
@@ -107,11 +108,6 @@ void ensureShiftTracker()
 	gShiftTracker = new ShiftTracker;
 	gShiftTracker->setParent(app);
 	app->installEventFilter(gShiftTracker);
-}
-
-bool isContinuationByte(char byte)
-{
-	return ((uint8)byte & 0xc0) == 0x80;
 }
 
 } // namespace
@@ -409,7 +405,7 @@ int32 utf8_offset_to_position(const std::string& text, int32 offset)
 	int32 end = std::clamp<int32>(offset, 0, (int32)text.size());
 	for (int32 i = 0; i < end; i++) {
 		uint8 byte = (uint8)text[i];
-		if (isContinuationByte((char)byte))
+		if (Utf8IsContinuation((char)byte))
 			continue;
 		// Characters beyond the basic plane take two UTF-16 units.
 		position += byte >= 0xf0 ? 2 : 1;
@@ -426,18 +422,10 @@ int32 position_to_utf8_offset(const std::string& text, int32 position)
 		uint8 byte = (uint8)text[i];
 		units += byte >= 0xf0 ? 2 : 1;
 		i++;
-		while (i < size && isContinuationByte(text[i]))
+		while (i < size && Utf8IsContinuation(text[i]))
 			i++;
 	}
 	return i;
-}
-
-int32 utf8_char_boundary(const std::string& text, int32 offset)
-{
-	offset = std::clamp<int32>(offset, 0, (int32)text.size());
-	while (offset > 0 && offset < (int32)text.size() && isContinuationByte(text[offset]))
-		offset--;
-	return offset;
 }
 
 } // namespace BPrivate

@@ -103,8 +103,6 @@ void set_button_default_look(BButton* button, bool isDefault);
 // Byte offsets of UTF-8 text and character positions of its QString.
 int32 utf8_offset_to_position(const std::string& text, int32 offset);
 int32 position_to_utf8_offset(const std::string& text, int32 position);
-// The largest offset <= offset that starts a character.
-int32 utf8_char_boundary(const std::string& text, int32 offset);
 
 } // namespace BPrivate
 

@@ -5,6 +5,7 @@
 #include "Entry.h"
 #include "KitPrivate.h"
 #include "Message.h"
+#include "Utf8.h"
 #include "Window.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -167,6 +168,14 @@ bool isNavigationKey(uint8 byte)
 	}
 }
 
+// The start of the character that holds offset, which may lie outside the
+// text (then its nearer end).
+int32 characterStart(const std::string& text, int32 offset)
+{
+	size_t clamped = (size_t)std::clamp<int32>(offset, 0, (int32)text.size());
+	return (int32)Utf8CharacterStart(text.data(), text.size(), clamped);
+}
+
 } // namespace
 
 BTextView::BTextView(
@@ -281,7 +290,7 @@ std::string BTextView::fitted(const std::string& text) const
 	if ((int32)text.size() <= room)
 		return text;
 	beep();
-	return text.substr(0, BPrivate::utf8_char_boundary(text, room));
+	return text.substr(0, Utf8FitLength(text.data(), text.size(), (size_t)room));
 }
 
 bool BTextView::AcceptsDrop(const BMessage* message)
@@ -359,7 +368,7 @@ void BTextView::Insert(int32 offset, const char* text, int32 length)
 {
 	if (text == nullptr || length <= 0)
 		return;
-	offset = BPrivate::utf8_char_boundary(fText, offset);
+	offset = characterStart(fText, offset);
 	QTextCursor cursor(fEdit->document());
 	cursor.setPosition(BPrivate::utf8_offset_to_position(fText, offset));
 	cursor.insertText(BPrivate::TextEditWidget::toDocument(text, length));
@@ -378,8 +387,8 @@ void BTextView::Delete()
 void BTextView::Delete(int32 start, int32 finish)
 {
 	int32 size = TextLength();
-	start = BPrivate::utf8_char_boundary(fText, std::clamp(start, 0, size));
-	finish = BPrivate::utf8_char_boundary(fText, std::clamp(finish, 0, size));
+	start = characterStart(fText, std::clamp(start, 0, size));
+	finish = characterStart(fText, std::clamp(finish, 0, size));
 	if (start > finish)
 		std::swap(start, finish);
 	if (start == finish)
@@ -395,8 +404,8 @@ void BTextView::Delete(int32 start, int32 finish)
 void BTextView::Select(int32 start, int32 finish)
 {
 	int32 size = TextLength();
-	start = BPrivate::utf8_char_boundary(fText, std::clamp(start, 0, size));
-	finish = BPrivate::utf8_char_boundary(fText, std::clamp(finish, 0, size));
+	start = characterStart(fText, std::clamp(start, 0, size));
+	finish = characterStart(fText, std::clamp(finish, 0, size));
 	if (start > finish)
 		std::swap(start, finish);
 	QTextCursor cursor(fEdit->document());
