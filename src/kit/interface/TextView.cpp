@@ -55,6 +55,18 @@ public:
 
 	void applyKey(QKeyEvent* event) { QTextEdit::keyPressEvent(event); }
 
+	// Enter always starts a new line ('\n'), whatever modifiers it came
+	// with: Qt would make Shift+Enter a line separator character, and would
+	// swallow an Enter on an empty line whose block carries a format (our
+	// alignment), as a word processor ends a list.
+	void insertLineBreak()
+	{
+		QTextCursor cursor = textCursor();
+		cursor.insertBlock();
+		setTextCursor(cursor);
+		ensureCursorVisible();
+	}
+
 	// The view's text as UTF-8: block separators become '\n' again and
 	// carriage returns come back; nothing else is changed (a no-break space
 	// stays one).
@@ -260,10 +272,12 @@ void BTextView::KeyDown(const char* bytes, int32 numBytes)
 
 void BTextView::applyKey(const char* bytes, int32 numBytes)
 {
+	if (numBytes == 1 && bytes[0] == B_ENTER) {
+		fEdit->insertLineBreak();
+		return;
+	}
 	QKeyEvent* event = BPrivate::current_key_event(bytes, numBytes);
-	// Enter always starts a new line ('\n'), whatever modifiers it came
-	// with (Qt would make Shift+Enter a line separator character).
-	if (event != nullptr && !(numBytes == 1 && bytes[0] == B_ENTER)) {
+	if (event != nullptr) {
 		fEdit->applyKey(event);
 		return;
 	}

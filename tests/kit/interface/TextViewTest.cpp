@@ -348,3 +348,39 @@ TEST_F(TextViewTest, AlignmentWrapAndTextRect)
 }
 
 } // namespace
+
+// Every Enter is one line break, wherever the caret is and whatever the
+// alignment; Qt on its own swallows an Enter on an empty line whose block
+// carries a format, as a word processor ends a list.
+TEST_F(TextViewTest, EveryEnterIsOneLineBreak)
+{
+	struct Row {
+		const char* label;
+		alignment align;
+		const char* before;
+		int32 caret;
+		int enters;
+		const char* expected;
+	};
+	const Row rows[] = {
+		{"two at the end of a new text", B_ALIGN_LEFT, "first", 5, 2, "first\n\nsecond"},
+		{"three at the end", B_ALIGN_LEFT, "first", 5, 3, "first\n\n\nsecond"},
+		{"two in an empty text", B_ALIGN_LEFT, "", 0, 2, "\n\nsecond"},
+		{"two in the middle", B_ALIGN_LEFT, "firstthird", 5, 2, "first\n\nsecondthird"},
+		{"two at the end, right-aligned", B_ALIGN_RIGHT, "first", 5, 2, "first\n\nsecond"},
+		{"two at the end, centred", B_ALIGN_CENTER, "a\n", 2, 2, "a\n\n\nsecond"},
+	};
+	for (const Row& row : rows) {
+		SCOPED_TRACE(row.label);
+		fView->SetAlignment(row.align);
+		fView->SetText(row.before);
+		fView->Select(row.caret, row.caret);
+		for (int i = 0; i < row.enters; i++)
+			QTest::keyClick(fEdit, Qt::Key_Return);
+		typeText(fEdit, "second");
+		EXPECT_STREQ(fView->Text(), row.expected);
+		// Undo takes the typing and the breaks back out.
+		QTest::keyClick(fEdit, Qt::Key_Z, Qt::ControlModifier);
+		EXPECT_STRNE(fView->Text(), row.expected);
+	}
+}
