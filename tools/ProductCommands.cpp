@@ -4,14 +4,13 @@
 
 #include "Command.h"
 
-#include <Entry.h>
 #include <File.h>
 #include <List.h>
 #include <Resources.h>
 
+#include <AppResources.h>
 #include <ProductEntry.h>
 #include <ProductIter.h>
-#include <ResourceFile.h>
 
 #include <cinttypes>
 #include <cstdio>
@@ -69,15 +68,13 @@ status_t readProducts(BResources& resources, BList** list)
 	return B_OK;
 }
 
-// Binds resources to the file at path opened with openMode; for B_READ_WRITE
-// they hold its lock until they are unset.
+// Makes the file at path the Remitto file of this run and binds resources
+// to it opened with openMode; for B_READ_WRITE they hold its lock until
+// they are unset.
 status_t openProducts(const char* path, uint32 openMode, BFile* file, BResources* resources)
 {
-	entry_ref ref;
-	status_t status = get_ref_for_path(path, &ref);
-	if (status != B_OK)
-		return status;
-	return OpenResourcesAt(ref, openMode, file, resources);
+	SetRemittoPath(path);
+	return OpenAppResources(file, resources, openMode);
 }
 
 status_t readProducts(const char* path, BList** list)

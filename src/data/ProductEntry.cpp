@@ -4,15 +4,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <Entry.h>
-#include <File.h>
 #include <List.h>
 #include <Resources.h>
 
 #include "AppResources.h"
 #include "ProductEntryRsrc.h"
 #include "ProductIter.h"
-#include "ResourceFile.h"
 #include "UserEntry.h"
 
 ProductEntry::ProductEntry() :
@@ -186,63 +183,12 @@ BList* ProductEntry::ListFromRecords(const void* data, size_t size)
 	return list;
 }
 
-BList* ProductEntry::GetResourceList()
+uint8* ProductEntry::MakeRecords(BList* list, size_t* size)
 {
-	entry_ref ref;
-	if (GetRemittoRef(&ref) != B_OK)
-		return new BList;
-	return GetResourceListAt(ref);
-}
-
-status_t ProductEntry::SaveResourceList(BList* list)
-{
-	// An emptied list is not stored, wherever the file is.
+	*size = 0;
 	if (list == nullptr || list->IsEmpty())
-		return B_OK;
-	entry_ref ref;
-	status_t status = GetRemittoRef(&ref);
-	if (status != B_OK)
-		return status;
-	return SaveResourceListAt(ref, list);
-}
-
-BList* ProductEntry::GetResourceListAt(const entry_ref& ref)
-{
-	size_t size = 0;
-	void* data = FindRsrcAt(ref, kProductListType, kProductListId, &size);
-	BList* list = ListFromRecords(data, size);
-	free(data);
-	return list;
-}
-
-BList* ProductEntry::GetResourceListIn(const char* path)
-{
-	entry_ref ref;
-	if (path == nullptr || get_ref_for_path(path, &ref) != B_OK)
-		return new BList;
-	return GetResourceListAt(ref);
-}
-
-status_t ProductEntry::SaveResourceListAt(const entry_ref& ref, BList* list)
-{
-	// An emptied list is not stored: the old list stays in the file.
-	if (list == nullptr || list->IsEmpty())
-		return B_OK;
-	BFile file;
-	BResources resources;
-	status_t status = OpenResourcesAt(ref, B_READ_WRITE, &file, &resources);
-	if (status != B_OK)
-		return status;
-	return SaveResourceList(resources, list);
-}
-
-status_t ProductEntry::SaveResourceList(BResources& resources, BList* list)
-{
-	if (list == nullptr || list->IsEmpty())
-		return B_OK;
-
-	size_t size = (size_t)list->CountItems() * kProductEntryRsrcSize;
-	uint8* buffer = new uint8[size];
+		return nullptr;
+	uint8* buffer = new uint8[(size_t)list->CountItems() * kProductEntryRsrcSize];
 	uint8* next = buffer;
 	for (ProductIter iter(list); iter; iter++) {
 		if (iter() == nullptr)
@@ -252,21 +198,38 @@ status_t ProductEntry::SaveResourceList(BResources& resources, BList* list)
 		record.Flatten(next);
 		next += kProductEntryRsrcSize;
 	}
-	status_t status =
-		ReplaceRsrc(resources, kProductListType, kProductListId, buffer, (size_t)(next - buffer));
-	delete[] buffer;
+	*size = (size_t)(next - buffer);
+	return buffer;
+}
+
+BList* ProductEntry::GetResourceList()
+{
+	size_t size = 0;
+	void* data = FindAppRsrc(kProductListType, kProductListId, &size);
+	BList* list = ListFromRecords(data, size);
+	free(data);
+	return list;
+}
+
+status_t ProductEntry::SaveResourceList(BList* list)
+{
+	// An emptied list is not stored: the old list stays in the file.
+	if (list == nullptr || list->IsEmpty())
+		return B_OK;
+	size_t size = 0;
+	uint8* records = MakeRecords(list, &size);
+	status_t status = ReplaceAppRsrc(kProductListType, kProductListId, records, size);
+	delete[] records;
 	return status;
 }
 
-status_t ProductEntry::SaveResourceListIn(const char* path, BList* list)
+status_t ProductEntry::SaveResourceList(BResources& resources, BList* list)
 {
 	if (list == nullptr || list->IsEmpty())
 		return B_OK;
-	if (path == nullptr)
-		return B_BAD_VALUE;
-	entry_ref ref;
-	status_t status = get_ref_for_path(path, &ref);
-	if (status != B_OK)
-		return status;
-	return SaveResourceListAt(ref, list);
+	size_t size = 0;
+	uint8* records = MakeRecords(list, &size);
+	status_t status = ReplaceRsrc(resources, kProductListType, kProductListId, records, size);
+	delete[] records;
+	return status;
 }

@@ -9,7 +9,6 @@ class BFile;
 class BResources;
 class BList;
 struct ProductEntryRsrc;
-struct entry_ref;
 
 // Texts of a new entry.
 inline constexpr char kDefaultAuthor[] = "Your Name";
@@ -122,20 +121,20 @@ public:
 	// ignored. Null data gives an empty list.
 	static BList* ListFromRecords(const void* data, size_t size);
 
-	// The product list stored in the Remitto file beside the running
-	// application (see AppResources.h): always a new list, owned by the
-	// caller, empty when the file or the resource cannot be read.
-	static BList* GetResourceList();
-	// Stores list as the product list resource of that file, replacing the
-	// one before. An empty (or null) list writes nothing and returns B_OK;
-	// otherwise the status of the replacement.
-	static status_t SaveResourceList(BList* list);
+	// The stored form of list: one record per entry (null items skipped),
+	// back to back, in a new[]'d buffer that the caller deletes with
+	// delete[]; *size receives its size. Null for an empty or null list.
+	static uint8* MakeRecords(BList* list, size_t* size);
 
-	// The same two, for the resource file at ref or at path.
-	static BList* GetResourceListAt(const entry_ref& ref);
-	static status_t SaveResourceListAt(const entry_ref& ref, BList* list);
-	static BList* GetResourceListIn(const char* path);
-	static status_t SaveResourceListIn(const char* path, BList* list);
+	// The product list stored in the Remitto file (see AppResources.h):
+	// always a new list, owned by the caller, empty when the file or the
+	// resource cannot be read.
+	static BList* GetResourceList();
+	// Stores list as the product list resource of that file with
+	// ReplaceAppRsrc, replacing the one before. An empty (or null) list
+	// writes nothing and returns B_OK; otherwise the status of the
+	// replacement.
+	static status_t SaveResourceList(BList* list);
 	// Stores list into resources the caller has bound for writing, under
 	// the lock they hold (ReplaceRsrc in ResourceFile.h); an empty list
 	// writes nothing.

@@ -26,14 +26,6 @@ void* FindRsrcAt(const entry_ref& ref, type_code type, int32 id, size_t* size)
 	return resources.FindResource(type, id, size);
 }
 
-void* FindRsrcIn(const char* path, type_code type, int32 id, size_t* size)
-{
-	entry_ref ref;
-	if (path == nullptr || get_ref_for_path(path, &ref) != B_OK)
-		return nullptr;
-	return FindRsrcAt(ref, type, id, size);
-}
-
 void* FindRsrc(BResources& resources, type_code type, int32 id, size_t* size)
 {
 	return resources.FindResource(type, id, size);
@@ -89,17 +81,6 @@ status_t ReplaceRsrcAt(
 	return ReplaceRsrc(resources, type, id, data, size);
 }
 
-status_t ReplaceRsrcIn(const char* path, type_code type, int32 id, const void* data, size_t size)
-{
-	if (path == nullptr)
-		return B_BAD_VALUE;
-	entry_ref ref;
-	status_t status = get_ref_for_path(path, &ref);
-	if (status != B_OK)
-		return status;
-	return ReplaceRsrcAt(ref, type, id, data, size);
-}
-
 Str TextFromRsrcData(const void* data, size_t size)
 {
 	if (data == nullptr)
@@ -142,25 +123,9 @@ Str FindTextAt(const entry_ref& ref, int32 id)
 	return text;
 }
 
-Str FindTextIn(const char* path, int32 id)
-{
-	size_t size = 0;
-	void* data = FindRsrcIn(path, kAdminTextType, id, &size);
-	Str text = TextFromRsrcData(data, size);
-	free(data);
-	return text;
-}
-
 status_t ReplaceTextAt(const entry_ref& ref, int32 id, const char* text)
 {
 	if (text == nullptr)
 		text = "";
 	return ReplaceRsrcAt(ref, kAdminTextType, id, text, strlen(text) + 1);
-}
-
-status_t ReplaceTextIn(const char* path, int32 id, const char* text)
-{
-	if (text == nullptr)
-		text = "";
-	return ReplaceRsrcIn(path, kAdminTextType, id, text, strlen(text) + 1);
 }

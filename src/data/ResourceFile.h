@@ -16,10 +16,9 @@ inline constexpr type_code kAdminTextType = 'strs';
 inline constexpr int32 kFirstAdminTextId = 27;
 inline constexpr int32 kAdminTextCount = 12;
 
-// Access to the resources of one resource file, named by a reference or a
-// path. Each call opens the file, does one thing and closes it again;
-// nothing is kept between calls. Failures come back as the kit's status
-// codes, unchanged.
+// Access to the resources of one resource file, named by its reference. Each call opens the file,
+// does one thing and closes it again; nothing is kept between calls. Failures come back as the
+// kit's status codes, unchanged.
 
 // Opens the file at ref with openMode (B_READ_ONLY or B_READ_WRITE) and binds
 // resources to it, keeping the resources it has. Returns the first failing
@@ -31,7 +30,6 @@ status_t OpenResourcesAt(const entry_ref& ref, uint32 openMode, BFile* file, BRe
 // such resource; otherwise *size (when size is not null) receives the data
 // size.
 void* FindRsrcAt(const entry_ref& ref, type_code type, int32 id, size_t* size);
-void* FindRsrcIn(const char* path, type_code type, int32 id, size_t* size);
 
 // Makes resource (type, id) of the file hold exactly size bytes of data,
 // without a name: removes the old one (a missing one is fine), adds the new
@@ -40,7 +38,6 @@ void* FindRsrcIn(const char* path, type_code type, int32 id, size_t* size);
 // it is not created.
 status_t ReplaceRsrcAt(
 	const entry_ref& ref, type_code type, int32 id, const void* data, size_t size);
-status_t ReplaceRsrcIn(const char* path, type_code type, int32 id, const void* data, size_t size);
 
 // The same operations on resources the caller has bound, for a command
 // that reads, changes and writes one file: bound to a BFile opened with
@@ -61,11 +58,9 @@ Str TextFromRsrcData(const void* data, size_t size);
 // Text resource (kAdminTextType, id) as a string; the null string when the
 // file cannot be read or holds no such resource.
 Str FindTextAt(const entry_ref& ref, int32 id);
-Str FindTextIn(const char* path, int32 id);
 
 // Stores text and its NUL as resource (kAdminTextType, id), as
 // ReplaceRsrcAt does; a null text is stored as the empty text.
 status_t ReplaceTextAt(const entry_ref& ref, int32 id, const char* text);
-status_t ReplaceTextIn(const char* path, int32 id, const char* text);
 
 #endif // RESOURCE_FILE_H

@@ -154,15 +154,14 @@ protected:
 	// they are.
 	void putRsrc(int32 id, const std::string& bytes)
 	{
-		ASSERT_EQ(
-			ReplaceRsrcIn(fRemitto.c_str(), kAdminTextType, id, bytes.data(), bytes.size()), B_OK);
+		ASSERT_EQ(ReplaceAppRsrc(kAdminTextType, id, bytes.data(), bytes.size()), B_OK);
 	}
 
 	// The bytes of resource (kAdminTextType, id), "<none>" when missing.
 	std::string storedRsrc(int32 id)
 	{
 		size_t size = 0;
-		void* data = FindRsrcIn(fRemitto.c_str(), kAdminTextType, id, &size);
+		void* data = FindAppRsrc(kAdminTextType, id, &size);
 		std::string bytes = data != nullptr ? std::string((const char*)data, size) : "<none>";
 		free(data);
 		return bytes;

@@ -45,10 +45,11 @@ ProductEntry* makeEntry(const char* name, int32 sitePrice)
 	return entry;
 }
 
-std::vector<std::string> storedNames(const std::string& path, std::vector<int32>* sitePrices)
+// The names of the products stored in the Remitto file the program uses.
+std::vector<std::string> storedNames(std::vector<int32>* sitePrices)
 {
 	std::vector<std::string> names;
-	BList* list = ProductEntry::GetResourceListIn(path.c_str());
+	BList* list = ProductEntry::GetResourceList();
 	for (int32 i = 0; i < list->CountItems(); i++) {
 		ProductEntry* entry = (ProductEntry*)list->ItemAt(i);
 		names.push_back((const char*)entry->name);
@@ -83,7 +84,7 @@ protected:
 		BList list;
 		list.AddItem(makeEntry("First", 200));
 		list.AddItem(makeEntry("Second", 300));
-		ASSERT_EQ(ProductEntry::SaveResourceListIn(fRemitto.c_str(), &list), B_OK);
+		ASSERT_EQ(ProductEntry::SaveResourceList(&list), B_OK);
 		for (int32 i = 0; i < list.CountItems(); i++)
 			delete (ProductEntry*)list.ItemAt(i);
 		BPrivate::reset_beep_count();
@@ -142,7 +143,7 @@ TEST_F(PelcorAppTest, OkStoresTheEditsAndEndsTheProgram)
 	ASSERT_TRUE(BPrivate::RunUntil([] { return be_app->CountWindows() == 0; }));
 
 	std::vector<int32> prices;
-	EXPECT_EQ(storedNames(fRemitto, &prices), (std::vector<std::string>{"First", "Second"}));
+	EXPECT_EQ(storedNames(&prices), (std::vector<std::string>{"First", "Second"}));
 	EXPECT_EQ(prices, (std::vector<int32>{150, 300}));
 }
 
@@ -210,7 +211,7 @@ TEST_F(PelcorAppTest, AFailedStoreIsReportedAndTheWindowOpensAgain)
 	click(again, "ok");
 	ASSERT_TRUE(BPrivate::RunUntil([] { return be_app->CountWindows() == 0; }));
 	std::vector<int32> prices;
-	EXPECT_EQ(storedNames(fRemitto, &prices), (std::vector<std::string>{"First", "Second"}));
+	EXPECT_EQ(storedNames(&prices), (std::vector<std::string>{"First", "Second"}));
 	EXPECT_EQ(prices, (std::vector<int32>{150, 300}));
 }
 
@@ -254,7 +255,7 @@ TEST_F(PelcorAppTest, OpenedFilesAreImportedOneAtATime)
 	ASSERT_TRUE(BPrivate::RunUntil([] { return be_app->CountWindows() == 0; }));
 	EXPECT_TRUE(alerts.Failures().empty());
 	EXPECT_EQ(alerts.Remaining(), 0);
-	EXPECT_EQ(storedNames(fRemitto, nullptr), (std::vector<std::string>{"First", "Second", "Foo"}));
+	EXPECT_EQ(storedNames(nullptr), (std::vector<std::string>{"First", "Second", "Foo"}));
 }
 
 } // namespace

@@ -42,7 +42,7 @@ TEST_F(AuthorTest, OkHandsTheEditsBackThenTellsTheOwnerToStoreAndQuit)
 	delete firstBefore;
 
 	// What the owner stored reads back the same.
-	BList* stored = ProductEntry::GetResourceListIn(fRemitto.c_str());
+	BList* stored = ProductEntry::GetResourceList();
 	ASSERT_EQ(stored->CountItems(), 2);
 	EXPECT_EQ(entryAt(stored, 0)->sitePrice, 150);
 	EXPECT_STREQ(entryAt(stored, 1)->name, "Tool");
@@ -135,7 +135,7 @@ TEST_F(AuthorTest, UserRoadFromAddToTheStoredRemittoFile)
 	fWindow = nullptr;
 	ASSERT_EQ(fOwner->SaveStatus(), B_OK);
 
-	BList* stored = ProductEntry::GetResourceListIn(fRemitto.c_str());
+	BList* stored = ProductEntry::GetResourceList();
 	ASSERT_EQ(stored->CountItems(), 2);
 	EXPECT_STREQ(entryAt(stored, 0)->name, "Cool App");
 	EXPECT_STREQ(entryAt(stored, 0)->author, "Author of Cool App");

@@ -65,7 +65,7 @@ TEST_F(AppResources, RemittoIsBesideTheExecutable)
 	EXPECT_EQ(appResource('strs', 29), std::string("header", 7));
 	// The data is in the file itself, not in anything the call kept.
 	size_t size = 0;
-	void* data = FindRsrcIn(fRemitto.c_str(), 'strs', 29, &size);
+	void* data = FindAppRsrc('strs', 29, &size);
 	EXPECT_EQ(bytesOf(data, size), std::string("header", 7));
 
 	BFile file;

@@ -13,18 +13,56 @@
 #include <List.h>
 #include <Resources.h>
 
+#include "AppResources.h"
 #include "DataTestSupport.h"
 #include "ProductEntry.h"
 #include "ProductEntryRsrc.h"
 #include "ProductIter.h"
-#include "ResourceFile.h"
 
 namespace {
+
+// Each access goes through the Remitto file's own functions, with the file
+// at path chosen as the program's start would choose it.
+void* findIn(const std::string& path, type_code type, int32 id, size_t* size)
+{
+	SetRemittoPath(path.c_str());
+	return FindAppRsrc(type, id, size);
+}
+
+status_t replaceIn(const std::string& path, type_code type, int32 id, const void* data, size_t size)
+{
+	SetRemittoPath(path.c_str());
+	return ReplaceAppRsrc(type, id, data, size);
+}
+
+BList* listIn(const std::string& path)
+{
+	SetRemittoPath(path.c_str());
+	return ProductEntry::GetResourceList();
+}
+
+status_t saveIn(const std::string& path, BList* list)
+{
+	SetRemittoPath(path.c_str());
+	return ProductEntry::SaveResourceList(list);
+}
+
+Str textIn(const std::string& path, int32 id)
+{
+	SetRemittoPath(path.c_str());
+	return FindAppText(id);
+}
+
+status_t replaceTextIn(const std::string& path, int32 id, const char* text)
+{
+	SetRemittoPath(path.c_str());
+	return ReplaceAppText(id, text);
+}
 
 std::string resourceIn(const std::string& path, type_code type, int32 id)
 {
 	size_t size = 0;
-	void* data = FindRsrcIn(path.c_str(), type, id, &size);
+	void* data = findIn(path, type, id, &size);
 	return bytesOf(data, size);
 }
 
@@ -52,6 +90,8 @@ protected:
 		fPath = fFolder.PathOf("Remitto");
 		writeFile(fPath, "");
 	}
+
+	void TearDown() override { SetRemittoPath(nullptr); }
 
 	TempFolder fFolder;
 	std::string fPath;
@@ -81,11 +121,11 @@ TEST_F(ResourceStore, ListHoldsWholeRecordsOnly)
 			std::vector<uint8> data(row.size, 0);
 			for (int32 offset = 0; offset + 276 <= row.size; offset += 276)
 				data[offset] = 'A' + offset / 276;
-			ASSERT_EQ(ReplaceRsrcIn(fPath.c_str(), kProductListType, kProductListId, data.data(),
+			ASSERT_EQ(replaceIn(fPath.c_str(), kProductListType, kProductListId, data.data(),
 						  data.size()),
 				B_OK);
 		}
-		BList* list = ProductEntry::GetResourceListIn(fPath.c_str());
+		BList* list = listIn(fPath.c_str());
 		ASSERT_NE(list, nullptr);
 		EXPECT_EQ(list->CountItems(), row.entries);
 		if (row.entries == 2) {
@@ -95,7 +135,7 @@ TEST_F(ResourceStore, ListHoldsWholeRecordsOnly)
 	}
 
 	// A missing file gives an empty list as well.
-	BList* list = ProductEntry::GetResourceListIn(fFolder.PathOf("none").c_str());
+	BList* list = listIn(fFolder.PathOf("none").c_str());
 	ASSERT_NE(list, nullptr);
 	EXPECT_TRUE(list->IsEmpty());
 	ProductEntry::DeleteList(list);
@@ -115,7 +155,7 @@ TEST_F(ResourceStore, SavedListReadsBack)
 	list.AddItem(&second);
 	list.AddItem(&third);
 
-	ASSERT_EQ(ProductEntry::SaveResourceListIn(fPath.c_str(), &list), B_OK);
+	ASSERT_EQ(saveIn(fPath.c_str(), &list), B_OK);
 
 	// The resource is the records back to back, without a name.
 	std::string stored = resourceIn(fPath, kProductListType, kProductListId);
@@ -135,16 +175,16 @@ TEST_F(ResourceStore, SavedListReadsBack)
 		EXPECT_STREQ(name, "");
 	}
 
-	BList* back = ProductEntry::GetResourceListIn(fPath.c_str());
+	BList* back = listIn(fPath.c_str());
 	ASSERT_EQ(back->CountItems(), 3);
 	EXPECT_EQ(fieldsOf(*(ProductEntry*)back->ItemAt(1)), fieldsOf(second));
 	EXPECT_EQ(namesOf(back), (std::vector<std::string>{"First", "Second", "Third"}));
 
 	// Saving a shorter list replaces the whole resource.
 	delete (ProductEntry*)back->RemoveItem((int32)0);
-	ASSERT_EQ(ProductEntry::SaveResourceListIn(fPath.c_str(), back), B_OK);
+	ASSERT_EQ(saveIn(fPath.c_str(), back), B_OK);
 	ProductEntry::DeleteList(back);
-	back = ProductEntry::GetResourceListIn(fPath.c_str());
+	back = listIn(fPath.c_str());
 	EXPECT_EQ(namesOf(back), (std::vector<std::string>{"Second", "Third"}));
 	ProductEntry::DeleteList(back);
 }
@@ -154,33 +194,33 @@ TEST_F(ResourceStore, EmptyListWritesNothing)
 	BList list;
 	ProductEntry entry = makeEntry("Kept", 1);
 	list.AddItem(&entry);
-	ASSERT_EQ(ProductEntry::SaveResourceListIn(fPath.c_str(), &list), B_OK);
+	ASSERT_EQ(saveIn(fPath.c_str(), &list), B_OK);
 	std::string before = readFile(fPath);
 	struct stat statBefore;
 	ASSERT_EQ(stat(fPath.c_str(), &statBefore), 0);
 
 	BList empty;
-	EXPECT_EQ(ProductEntry::SaveResourceListIn(fPath.c_str(), &empty), B_OK);
-	EXPECT_EQ(ProductEntry::SaveResourceListIn(fPath.c_str(), nullptr), B_OK);
+	EXPECT_EQ(saveIn(fPath.c_str(), &empty), B_OK);
+	EXPECT_EQ(saveIn(fPath.c_str(), nullptr), B_OK);
 	// Even a file that could not be written is not touched.
-	EXPECT_EQ(ProductEntry::SaveResourceListIn(fFolder.PathOf("none").c_str(), &empty), B_OK);
+	EXPECT_EQ(saveIn(fFolder.PathOf("none").c_str(), &empty), B_OK);
 	EXPECT_FALSE(std::filesystem::exists(fFolder.PathOf("none")));
 
 	EXPECT_EQ(readFile(fPath), before);
 	struct stat statAfter;
 	ASSERT_EQ(stat(fPath.c_str(), &statAfter), 0);
 	EXPECT_EQ(statAfter.st_ino, statBefore.st_ino);
-	BList* back = ProductEntry::GetResourceListIn(fPath.c_str());
+	BList* back = listIn(fPath.c_str());
 	EXPECT_EQ(namesOf(back), (std::vector<std::string>{"Kept"}));
 	ProductEntry::DeleteList(back);
 }
 
 TEST_F(ResourceStore, ReplaceKeepsOtherResources)
 {
-	ASSERT_EQ(ReplaceRsrcIn(fPath.c_str(), 'MIMS', 1, "sig", 4), B_OK);
-	ASSERT_EQ(ReplaceRsrcIn(fPath.c_str(), kAdminTextType, 27, "old", 4), B_OK);
-	ASSERT_EQ(ReplaceRsrcIn(fPath.c_str(), kAdminTextType, 27, "newer", 6), B_OK);
-	ASSERT_EQ(ReplaceRsrcIn(fPath.c_str(), kAdminTextType, 28, "", 0), B_OK);
+	ASSERT_EQ(replaceIn(fPath.c_str(), 'MIMS', 1, "sig", 4), B_OK);
+	ASSERT_EQ(replaceIn(fPath.c_str(), kAdminTextType, 27, "old", 4), B_OK);
+	ASSERT_EQ(replaceIn(fPath.c_str(), kAdminTextType, 27, "newer", 6), B_OK);
+	ASSERT_EQ(replaceIn(fPath.c_str(), kAdminTextType, 28, "", 0), B_OK);
 
 	EXPECT_EQ(resourceIn(fPath, 'MIMS', 1), std::string("sig", 4));
 	EXPECT_EQ(resourceIn(fPath, kAdminTextType, 27), std::string("newer", 6));
@@ -188,7 +228,7 @@ TEST_F(ResourceStore, ReplaceKeepsOtherResources)
 	EXPECT_EQ(resourceIn(fPath, kAdminTextType, 29), "<none>");
 
 	// A null size pointer is allowed.
-	void* data = FindRsrcIn(fPath.c_str(), 'MIMS', 1, nullptr);
+	void* data = findIn(fPath.c_str(), 'MIMS', 1, nullptr);
 	EXPECT_NE(data, nullptr);
 	free(data);
 }
@@ -217,26 +257,24 @@ TEST_F(ResourceStore, FailuresComeBackAsStatus)
 	for (const Row& row : rows) {
 		SCOPED_TRACE(row.name);
 		std::string before = readFile(row.path);
-		EXPECT_EQ(ReplaceRsrcIn(row.path.c_str(), 'pent', 0, "x", 1), row.status);
-		EXPECT_EQ(FindRsrcIn(row.path.c_str(), 'pent', 0, nullptr), nullptr);
-		BList* list = ProductEntry::GetResourceListIn(row.path.c_str());
+		EXPECT_EQ(replaceIn(row.path.c_str(), 'pent', 0, "x", 1), row.status);
+		EXPECT_EQ(findIn(row.path.c_str(), 'pent', 0, nullptr), nullptr);
+		BList* list = listIn(row.path.c_str());
 		EXPECT_TRUE(list->IsEmpty());
 		ProductEntry::DeleteList(list);
 		BList one;
 		ProductEntry entry;
 		one.AddItem(&entry);
-		EXPECT_EQ(ProductEntry::SaveResourceListIn(row.path.c_str(), &one), row.status);
+		EXPECT_EQ(saveIn(row.path.c_str(), &one), row.status);
 		EXPECT_EQ(readFile(row.path), before);
 	}
 	EXPECT_FALSE(std::filesystem::exists(fFolder.PathOf("missing")));
-	EXPECT_EQ(ReplaceRsrcIn(fPath.c_str(), 'pent', 0, nullptr, 4), B_BAD_VALUE);
-	EXPECT_EQ(ReplaceRsrcIn(nullptr, 'pent', 0, "x", 1), B_BAD_VALUE);
-	EXPECT_EQ(FindRsrcIn(nullptr, 'pent', 0, nullptr), nullptr);
+	EXPECT_EQ(replaceIn(fPath.c_str(), 'pent', 0, nullptr, 4), B_BAD_VALUE);
 }
 
 TEST_F(ResourceStore, ReadOnlyFileIsReadButNotWritten)
 {
-	ASSERT_EQ(ReplaceRsrcIn(fPath.c_str(), kProductListType, kProductListId,
+	ASSERT_EQ(replaceIn(fPath.c_str(), kProductListType, kProductListId,
 				  std::string(276, 'r').c_str(), 276),
 		B_OK);
 	std::string before = readFile(fPath);
@@ -245,15 +283,15 @@ TEST_F(ResourceStore, ReadOnlyFileIsReadButNotWritten)
 
 	std::string path = fPath;
 	int result = runWithoutPrivileges([path]() {
-		BList* list = ProductEntry::GetResourceListIn(path.c_str());
+		BList* list = listIn(path.c_str());
 		int count = list->CountItems();
 		ProductEntry::DeleteList(list);
 		if (count != 1)
 			return 1;
-		if (ReplaceRsrcIn(path.c_str(), kProductListType, kProductListId, "x", 1)
+		if (replaceIn(path.c_str(), kProductListType, kProductListId, "x", 1)
 			!= B_PERMISSION_DENIED)
 			return 2;
-		if (ReplaceTextIn(path.c_str(), 27, "text") != B_PERMISSION_DENIED)
+		if (replaceTextIn(path.c_str(), 27, "text") != B_PERMISSION_DENIED)
 			return 3;
 		return 0;
 	});
@@ -264,7 +302,7 @@ TEST_F(ResourceStore, ReadOnlyFileIsReadButNotWritten)
 	// beside it, and the failure is reported, not written later.
 	ASSERT_EQ(chmod(fPath.c_str(), 0666), 0);
 	result = runWithoutPrivileges([path]() {
-		return ReplaceRsrcIn(path.c_str(), kProductListType, kProductListId, "x", 1)
+		return replaceIn(path.c_str(), kProductListType, kProductListId, "x", 1)
 				== B_PERMISSION_DENIED
 			? 0
 			: 1;
@@ -293,10 +331,10 @@ TEST_F(ResourceStore, TextResources)
 		writeFile(fPath, "");
 		if (row.data != "<none>") {
 			ASSERT_EQ(
-				ReplaceRsrcIn(fPath.c_str(), kAdminTextType, 30, row.data.data(), row.data.size()),
+				replaceIn(fPath.c_str(), kAdminTextType, 30, row.data.data(), row.data.size()),
 				B_OK);
 		}
-		Str text = FindTextIn(fPath.c_str(), 30);
+		Str text = textIn(fPath.c_str(), 30);
 		if (row.text == nullptr)
 			EXPECT_EQ((char*)text, nullptr);
 		else {
@@ -306,11 +344,11 @@ TEST_F(ResourceStore, TextResources)
 	}
 
 	// Texts are stored with their NUL.
-	ASSERT_EQ(ReplaceTextIn(fPath.c_str(), 31, "Two\nlines"), B_OK);
+	ASSERT_EQ(replaceTextIn(fPath.c_str(), 31, "Two\nlines"), B_OK);
 	EXPECT_EQ(resourceIn(fPath, kAdminTextType, 31), std::string("Two\nlines\0", 10));
-	ASSERT_EQ(ReplaceTextIn(fPath.c_str(), 31, nullptr), B_OK);
+	ASSERT_EQ(replaceTextIn(fPath.c_str(), 31, nullptr), B_OK);
 	EXPECT_EQ(resourceIn(fPath, kAdminTextType, 31), std::string("\0", 1));
-	EXPECT_EQ((char*)FindTextIn(fFolder.PathOf("none").c_str(), 31), nullptr);
+	EXPECT_EQ((char*)textIn(fFolder.PathOf("none").c_str(), 31), nullptr);
 }
 
 // Real application files keep everything else when the list is stored in
@@ -344,16 +382,17 @@ TEST(ResourceStoreFixtures, ListInRealFiles)
 			EXPECT_STREQ(signature.c_str(), row.signature);
 		}
 
-		BList* list = ProductEntry::GetResourceListIn(path.c_str());
+		BList* list = listIn(path.c_str());
 		EXPECT_TRUE(list->IsEmpty());
 		list->AddItem(new ProductEntry(makeEntry("Teapot", 250)));
 		list->AddItem(new ProductEntry(makeEntry("Slider", 50)));
-		ASSERT_EQ(ProductEntry::SaveResourceListIn(path.c_str(), list), B_OK);
+		ASSERT_EQ(saveIn(path.c_str(), list), B_OK);
 		ProductEntry::DeleteList(list);
 
 		EXPECT_EQ(resourceIn(path, 'MIMS', 1), signature);
-		list = ProductEntry::GetResourceListIn(path.c_str());
+		list = listIn(path.c_str());
 		EXPECT_EQ(namesOf(list), (std::vector<std::string>{"Teapot", "Slider"}));
 		ProductEntry::DeleteList(list);
 	}
+	SetRemittoPath(nullptr);
 }

@@ -20,8 +20,9 @@ TEST_F(ToolConcurrencyTest, ImportsStartedAtOnceEachAddTheirEntry)
 	std::vector<std::string> entries;
 	for (int i = 0; i < kImports; i++) {
 		std::string path = fDir + "/entry" + std::to_string(i) + ".txt";
-		WriteWholeFile(path, "ProductEntry Begin: \nProductEntry Name: Product "
-				+ std::to_string(i) + "\nProductEntry SitePrice: 100\nProductEntry End: \n");
+		WriteWholeFile(path,
+			"ProductEntry Begin: \nProductEntry Name: Product " + std::to_string(i)
+				+ "\nProductEntry SitePrice: 100\nProductEntry End: \n");
 		entries.push_back(path);
 	}
 
