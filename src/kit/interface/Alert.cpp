@@ -304,6 +304,11 @@ void ScriptedAlerts::Expect(const char* text, int32 answer)
 	fExpected.emplace_back(text != nullptr ? text : "", answer);
 }
 
+void ScriptedAlerts::SetAnswerer(std::function<int32(const SeenAlert&)> answerer)
+{
+	fAnswerer = std::move(answerer);
+}
+
 ScriptedAlerts* ScriptedAlerts::Current()
 {
 	return gResponder;
@@ -313,7 +318,14 @@ int32 ScriptedAlerts::Answer(const SeenAlert& alert)
 {
 	SeenAlert seen = alert;
 	seen.answer = 0;
-	if (fExpected.empty()) {
+	if (fExpected.empty() && fAnswerer) {
+		int32 answer = fAnswerer(alert);
+		if (answer < 0 || answer >= (int32)alert.buttons.size()) {
+			fFailures.push_back("answer " + std::to_string(answer) + " to \"" + alert.text
+				+ "\", which has " + std::to_string(alert.buttons.size()) + " button(s)");
+		} else
+			seen.answer = answer;
+	} else if (fExpected.empty()) {
 		fFailures.push_back("unexpected alert: \"" + alert.text + "\"");
 	} else {
 		std::pair<std::string, int32> expected = fExpected.front();

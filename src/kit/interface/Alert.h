@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -104,6 +105,10 @@ public:
 	ScriptedAlerts& operator=(const ScriptedAlerts&) = delete;
 
 	void Expect(const char* text, int32 answer);
+	// Answers each alert that finds no expectation left, instead of
+	// recording it as a failure; an answer that is not one of the alert's
+	// buttons is still a failure (answered 0). Null: no answerer.
+	void SetAnswerer(std::function<int32(const SeenAlert&)> answerer);
 	// Expectations not yet used.
 	int32 Remaining() const { return (int32)fExpected.size(); }
 	const std::vector<std::string>& Failures() const { return fFailures; }
@@ -121,6 +126,7 @@ private:
 	std::deque<std::pair<std::string, int32>> fExpected;
 	std::vector<std::string> fFailures;
 	std::vector<SeenAlert> fSeen;
+	std::function<int32(const SeenAlert&)> fAnswerer;
 	ScriptedAlerts* fPrevious;
 };
 

@@ -336,4 +336,37 @@ TEST(ApplicationTest, ScriptedAlertsAnswerAndRecord)
 	delete app;
 }
 
+TEST(ApplicationTest, AnAnswererAnswersWhatNoExpectationCovers)
+{
+	BApplication* app = new BApplication(kSignature);
+	BPrivate::ScriptedAlerts responder;
+	responder.Expect("Expected?", 0);
+	std::vector<std::string> asked;
+	responder.SetAnswerer([&](const BPrivate::SeenAlert& alert) {
+		asked.push_back(alert.text);
+		return alert.text == "Out of range?" ? 7 : (int32)alert.buttons.size() - 1;
+	});
+
+	struct Row {
+		const char* text;
+		int32 expected;
+	};
+	const Row rows[] = {
+		{"Expected?", 0},
+		{"Anything?", 2},
+		{"Out of range?", 0},
+	};
+	for (const Row& row : rows) {
+		SCOPED_TRACE(row.text);
+		BAlert* alert = new BAlert("", row.text, "A", "B", "C");
+		EXPECT_EQ(alert->Go(), row.expected);
+	}
+	EXPECT_EQ(asked, (std::vector<std::string>{"Anything?", "Out of range?"}));
+	ASSERT_EQ(responder.Failures().size(), 1u);
+	EXPECT_EQ(responder.Failures()[0], "answer 7 to \"Out of range?\", which has 3 button(s)");
+	EXPECT_EQ(responder.Shown(), 3);
+	EXPECT_EQ(app->CountWindows(), 0);
+	delete app;
+}
+
 } // namespace
