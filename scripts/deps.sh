@@ -3,8 +3,9 @@
 # Sourced by run.sh and test.sh.
 set -euo pipefail
 
+# clang and its runtime build the fuzz targets with libFuzzer.
 # Fonts: text measured in tests and drawn on screen needs at least one.
-pelcor_packages=(cmake ninja-build g++ qt6-base-dev libgtest-dev libgl-dev fonts-dejavu-core clang-format)
+pelcor_packages=(cmake ninja-build g++ qt6-base-dev libgtest-dev libgl-dev fonts-dejavu-core clang-format clang libclang-rt-dev)
 
 pelcor_install_deps() {
   local missing=()
