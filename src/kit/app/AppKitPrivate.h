@@ -2,7 +2,9 @@
 #define APP_KIT_PRIVATE_H
 
 // The kit's own plumbing between loopers, the application and the
-// interface kit. Not for product code.
+// interface kit. Not for product code. LooperState.cpp holds a looper's
+// lock and queue, LooperList.cpp the list of live loopers, Dispatcher.cpp
+// the GUI thread's serving of the queues, NestedWait.cpp the modal waits.
 
 #include "SupportDefs.h"
 
@@ -61,9 +63,21 @@ struct LooperState {
 	void unlock();
 	bool lockedByCaller() const;
 	int32 countLocks() const;
+
+	// Ends the queue: nothing more is queued and the held messages are
+	// deleted. destroy also marks the object deleted, so waiting lockers
+	// give up once woken.
+	void closeQueue(bool destroy);
+	// Takes back one busy mark (GUI thread). When it was the last and the
+	// looper quit meanwhile, deletes the looper and returns true; the
+	// caller must hold its own reference to this state.
+	bool endBusy();
 };
 
-// Live loopers in creation order.
+// Live loopers in creation order. A looper adds itself when made and
+// removes itself when deleted.
+void add_looper(const std::shared_ptr<LooperState>& state);
+void remove_looper(const std::shared_ptr<LooperState>& state);
 std::shared_ptr<LooperState> find_looper(int32 token);
 std::vector<std::shared_ptr<LooperState>> all_loopers();
 

@@ -24,6 +24,8 @@
 
 void appQuitAnswered(int32 windowToken, bool quit);
 
+const char* const BPrivate::kAppQuitField = "_kit:app_quit";
+
 BApplication* be_app = nullptr;
 BMessenger be_app_messenger;
 
