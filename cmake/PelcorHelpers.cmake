@@ -23,8 +23,9 @@ endfunction()
 # in DIR, its cases registered with CTest one by one. GUI programs get the
 # shared main of tests/GuiTestMain.cpp, which makes one application for the
 # whole program; a folder that brings its own main.cpp links plain gtest;
-# the others gtest_main. Every test runs on Qt's offscreen platform and
-# knows where the shared resource fixtures are.
+# the others get tests/TestMain.cpp. Both mains give each run a temporary
+# home. Every test runs on Qt's offscreen platform and knows where the
+# shared resource fixtures are.
 function(pelcor_test name dir)
   cmake_parse_arguments(ARG "GUI" "" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.h")
@@ -33,14 +34,13 @@ function(pelcor_test name dir)
   endif()
   if(ARG_GUI)
     list(APPEND sources "${PROJECT_SOURCE_DIR}/tests/GuiTestMain.cpp")
+  elseif(NOT EXISTS "${dir}/main.cpp")
+    list(APPEND sources "${PROJECT_SOURCE_DIR}/tests/TestMain.cpp")
   endif()
   add_executable(${name} ${sources})
+  set_property(GLOBAL APPEND PROPERTY PELCOR_TEST_PROGRAMS ${name})
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
-  if(ARG_GUI OR EXISTS "${dir}/main.cpp")
-    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest)
-  else()
-    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest_main)
-  endif()
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest)
   target_include_directories(${name} PRIVATE "${dir}" "${PROJECT_SOURCE_DIR}/tests")
   target_compile_definitions(${name} PRIVATE
     PELCOR_FIXTURES_DIR="${PELCOR_FIXTURES_DIR}"

@@ -5,7 +5,12 @@ set -euo pipefail
 
 # clang and its runtime build the fuzz targets with libFuzzer.
 # Fonts: text measured in tests and drawn on screen needs at least one.
-pelcor_packages=(cmake ninja-build g++ qt6-base-dev libgtest-dev libgl-dev fonts-dejavu-core clang-format clang libclang-rt-dev)
+pelcor_packages=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev libgtest-dev libgl-dev fonts-dejavu-core clang-format clang libclang-rt-dev)
+# The install tests: the validators of the desktop files, the MIME database
+# and its query tool, man, the .deb tools, and an X server for the
+# installed program.
+pelcor_packages+=(desktop-file-utils appstream libxml2-utils shared-mime-info xdg-utils
+  libfile-mimeinfo-perl man-db dpkg-dev file xvfb xauth xdotool x11-utils)
 
 pelcor_install_deps() {
   local missing=()

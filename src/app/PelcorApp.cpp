@@ -16,6 +16,8 @@
 namespace {
 
 const char kSignature[] = "application/x-vnd.pelcor-author";
+// The installed desktop entry and icon are named after it.
+const char kDesktopEntry[] = "com.pelcor.author";
 
 } // namespace
 
@@ -25,6 +27,8 @@ PelcorApp::PelcorApp() :
 	_product_list(nullptr),
 	_refused_quits(0)
 {
+	// Without its icon the program still runs, with the platform's.
+	SetDesktopEntry(kDesktopEntry);
 	_product_list = ProductEntry::GetResourceList();
 	openAuthorWindow();
 }

@@ -55,6 +55,16 @@ public:
 	status_t GetAppInfo(app_info* info) const;
 	const char* Signature() const { return fSignature.c_str(); }
 
+	// Ties the application to its desktop entry "id.desktop" (the id the
+	// window system groups its windows by) and gives every window the icon
+	// "id": share/icons/hicolor/scalable/apps/id.svg, looked for first in
+	// the share/ folder beside the executable's folder (bin/../share, in
+	// the build tree as where installed), then in $XDG_DATA_HOME and
+	// $XDG_DATA_DIRS. B_BAD_VALUE for an empty id or one with a '/';
+	// B_ENTRY_NOT_FOUND when no readable icon is found, and the windows
+	// keep the platform's icon. Call it on the GUI thread.
+	status_t SetDesktopEntry(const char* id);
+
 	// The windows that have not quit, in creation order.
 	int32 CountWindows() const;
 	BWindow* WindowAt(int32 index) const;
