@@ -1,4 +1,5 @@
 #include <AppDefs.h>
+#include <AppKitPrivate.h>
 #include <Application.h>
 #include <Looper.h>
 #include <Message.h>
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -146,6 +148,72 @@ TEST_F(LooperTest, HeldMessagesWaitWhileLocked)
 	looper->Unlock();
 	ASSERT_TRUE(BPrivate::RunUntil([&] { return looper->codes.size() == 1; }));
 	for (BLooper* each : {(BLooper*)looper, (BLooper*)other}) {
+		each->Lock();
+		each->Quit();
+	}
+}
+
+// On 'wait' gives up its lock, posts itself 'self' and waits in a nested
+// loop until the other looper has been served twice (its first message
+// posts the second, so the wait spans several rounds of the dispatcher).
+class UnlockingWaiter : public BLooper {
+public:
+	explicit UnlockingWaiter(RecordingLooper* other) :
+		BLooper("waiter"),
+		fOther(other)
+	{
+	}
+
+	void MessageReceived(BMessage* message) override
+	{
+		switch (message->what) {
+			case 'wait': {
+				Unlock();
+				PostMessage('self');
+				fOther->PostMessage('oth1');
+				bool served =
+					BPrivate::wait_until([this] { return fOther->codes.size() == 2; }, 10000000);
+				Lock();
+				log.push_back(served ? "other served twice" : "other not served");
+				log.push_back("wait returns");
+				break;
+			}
+			case 'self':
+				log.push_back("self");
+				break;
+			default:
+				BLooper::MessageReceived(message);
+		}
+	}
+
+	std::vector<std::string> log;
+
+private:
+	RecordingLooper* fOther;
+};
+
+class ChainingLooper : public RecordingLooper {
+public:
+	void MessageReceived(BMessage* message) override
+	{
+		RecordingLooper::MessageReceived(message);
+		if (message->what == 'oth1')
+			PostMessage('oth2');
+	}
+};
+
+TEST_F(LooperTest, AHandlerThatUnlocksAndWaitsSeesItsOwnMessageOnlyAfterItReturns)
+{
+	ChainingLooper* other = new ChainingLooper;
+	other->Run();
+	UnlockingWaiter* waiter = new UnlockingWaiter(other);
+	waiter->Run();
+	waiter->PostMessage('wait');
+	ASSERT_TRUE(BPrivate::RunUntil([&] { return waiter->log.size() == 3; }));
+	EXPECT_EQ(
+		waiter->log, (std::vector<std::string>{"other served twice", "wait returns", "self"}));
+	EXPECT_EQ(other->codes, (std::vector<uint32>{'oth1', 'oth2'}));
+	for (BLooper* each : {(BLooper*)waiter, (BLooper*)other}) {
 		each->Lock();
 		each->Quit();
 	}
