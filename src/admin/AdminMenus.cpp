@@ -5,27 +5,12 @@
 #include <MenuItem.h>
 #include <Message.h>
 
-const char* const gAdminStrings[12] = {
-	"Cash Exchange Rates",
-	"Pelcor Shareware Contact",
-	"Author Header",
-	"E-Mail Only Header",
-	"Fax/Postal Only Header",
-	"Cash Header",
-	"Check Header",
-	"Credit Card Header",
-	"Invoice Header",
-	"First Virtual Header",
-	"Single User String",
-	"Pelcor Shareware Address",
-};
-
 BMenuBar* MakeAdminMenus()
 {
 	BMenuBar* menuBar = new BMenuBar(
 		BRect(0, 0, 0, 0), nullptr, B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP, B_ITEMS_IN_ROW, true);
 	BMenu* menu = new BMenu("Text");
-	for (int32 i = 0; i < 12; i++) {
+	for (int32 i = 0; i < kAdminTextCount; i++) {
 		BMenuItem* item = new BMenuItem(gAdminStrings[i], new BMessage(kMsgAdminChoose));
 		if (i == 0)
 			item->SetMarked(true);

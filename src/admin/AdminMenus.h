@@ -1,13 +1,12 @@
 #ifndef ADMIN_MENUS_H
 #define ADMIN_MENUS_H
 
+#include <AdminTexts.h>
 #include <SupportDefs.h>
 
 class BMenuBar;
 
-// The labels of the twelve administrative texts, in index order; text i is
-// resource (kAdminTextType, kFirstAdminTextId + i).
-extern const char* const gAdminStrings[12];
+// The labels of the texts, gAdminStrings, are the data layer's.
 
 // Sent by each item of the Text menu to the administration window; the kit
 // adds the int32 "index", the item's position in the menu.

@@ -1,92 +1,15 @@
 #include "AdminWindow.h"
 
 #include "AdminMenus.h"
+#include "AdminTexts.h"
 #include "AppResources.h"
 #include "ResizeText.h"
-#include "Utf8.h"
 
 #include <Menu.h>
 #include <MenuBar.h>
 #include <MenuItem.h>
 #include <Message.h>
 #include <ScrollView.h>
-
-#include <string>
-
-namespace {
-
-const int32 kExchangeRatesIndex = 0;
-
-bool isAdminIndex(int32 index)
-{
-	return index >= 0 && index < kAdminTextCount;
-}
-
-// Length of the UTF-8 character that starts at offset; bytes that do not
-// form one count as characters of a single byte.
-size_t characterLength(const std::string& text, size_t offset)
-{
-	return (size_t)Utf8CharacterLength(text.c_str() + offset, text.size() - offset);
-}
-
-// Start of the character that ends just before offset (offset > 0).
-size_t previousCharacter(const std::string& text, size_t offset)
-{
-	for (size_t start = offset - 1; start + 4 >= offset; start--) {
-		if (!Utf8IsContinuation(text[start]))
-			return characterLength(text, start) == offset - start ? start : offset - 1;
-		if (start == 0)
-			break;
-	}
-	return offset - 1;
-}
-
-// The exchange rates as shown: one entry per line, spaces where the stored
-// form has hyphens.
-void toShownRates(char* text)
-{
-	if (text == nullptr)
-		return;
-	for (char* c = text; *c != '\0'; c++) {
-		if (*c == ',')
-			*c = '\n';
-		else if (*c == '-')
-			*c = ' ';
-	}
-}
-
-// The exchange rates as stored: entries separated by commas, and the
-// neighbours of a parenthesised part turned into hyphens. A neighbour is a
-// whole character, so a multi-byte character next to a parenthesis becomes
-// one hyphen rather than a broken sequence; a parenthesis at either end of
-// the text has no neighbour there to rewrite.
-std::string toStoredRates(const char* shown)
-{
-	std::string text(shown != nullptr ? shown : "");
-	for (size_t i = 0; i < text.size(); i++) {
-		switch (text[i]) {
-			case '\n':
-				text[i] = ',';
-				break;
-			case '(':
-				if (i > 0) {
-					size_t start = previousCharacter(text, i);
-					text.replace(start, i - start, "-");
-					i = start + 1;
-				}
-				break;
-			case ')':
-				if (i + 1 < text.size())
-					text.replace(i + 1, characterLength(text, i + 1), "-");
-				break;
-			default:
-				break;
-		}
-	}
-	return text;
-}
-
-} // namespace
 
 AdminWindow::AdminWindow(BWindow* parent) :
 	BWindow(findWindowLocation(parent), "Administration", B_TITLED_WINDOW, 0, B_CURRENT_WORKSPACE),
@@ -156,10 +79,9 @@ bool AdminWindow::QuitRequested()
 void AdminWindow::SetupText(int32 index)
 {
 	if (index == kExchangeRatesIndex) {
-		Str text = FindAppText(kFirstAdminTextId);
-		toShownRates(text);
+		Str text = ShownExchangeRates(FindAppText(kFirstAdminTextId));
 		_text_view->SetText(text, text.length());
-	} else if (isAdminIndex(index)) {
+	} else if (IsAdminTextIndex(index)) {
 		FindText(kFirstAdminTextId + index);
 	}
 
@@ -174,8 +96,8 @@ void AdminWindow::SaveText(int32 index)
 {
 	Str text(_text_view->Text());
 	if (index == kExchangeRatesIndex) {
-		ReplaceAppText(kFirstAdminTextId, toStoredRates(text).c_str());
-	} else if (isAdminIndex(index)) {
+		ReplaceAppText(kFirstAdminTextId, StoredExchangeRates(text));
+	} else if (IsAdminTextIndex(index)) {
 		ReplaceText(kFirstAdminTextId + index, text);
 	}
 }
@@ -223,7 +145,7 @@ void AdminWindow::chooseText(BMessage* message)
 		index = 0;
 	// Only the menu's own items name a text; any other index would leave
 	// no item marked and the text on show unsaved at closing.
-	if (!isAdminIndex(index))
+	if (!IsAdminTextIndex(index))
 		return;
 
 	SaveText(_current);

@@ -20,11 +20,11 @@
 
 #include <DigitText.h>
 #include <EditText.h>
+#include <EntryDetails.h>
 #include <GrayLabel.h>
 #include <ProductEntry.h>
 #include <ProductEntryRsrc.h>
 #include <SimpleRequest.h>
-#include <UserEntry.h>
 #include <Utf8.h>
 
 #include <cstdint>
@@ -64,31 +64,6 @@ const char kNewProductName[] = "Cool App";
 const char kImportedName[] = "Imported Entry";
 const char kExportName[] = "Exported Product Entry";
 
-const char kDefaultAuthorQuestion[] =
-	"The Author entry looks like the default string which is entered when you click the "
-	"Add button. Click Continue if that's okay, or click Stop if you want to change it.";
-const char kDefaultCommentQuestion[] =
-	"The Comment entry looks like the default string which is entered when you click the "
-	"Add button. Click Continue if that's okay, or click Stop if you want to change it.";
-const char kBadRangeNotice[] =
-	"You should check your entry for the single user license. It appears you wanted to "
-	"enter a range for a price, but I wasn't able to figure it out. It should have the "
-	"form \"x-y/z\" where x is the low end of the range, y is the high end, and z is the "
-	"price for the product when the quantity selected is between those two.";
-const char kOverlapNotice[] =
-	"One of your single user license ranges overlaps with another. This may cause "
-	"unexpected results when the user is selecting single user licenses.";
-const char kZeroUserPriceQuestion[] =
-	"Do you really want to enter zero for the single user license price?";
-const char kZeroSinglePriceQuestion[] =
-	"Do you really want to enter zero for the single license price?";
-const char kZeroSitePriceQuestion[] =
-	"Do you really want to enter zero for the site license price?";
-const char kZeroWorldPriceQuestion[] =
-	"Do you really want to enter zero for the world license price?";
-const char kShortCodeQuestion[] =
-	"Every product should have a code registered with Pelcor which is at least two "
-	"characters long. Do you really want to enter an empty string?";
 const char kNoDirectoryAlert[] =
 	"Oops, couldn't find the directory where you requested the file be saved. Please try "
 	"again with a different directory.";
@@ -110,16 +85,14 @@ void tellFailure(const char* text)
 	ask(text, "OK", nullptr, B_STOP_ALERT);
 }
 
-// strtol's reading of text, held to the signed 32-bit range.
-int32 numberOf(const char* text)
-{
-	long value = strtol(text != nullptr ? text : "", nullptr, 10);
-	if (value > INT32_MAX)
-		return INT32_MAX;
-	if (value < INT32_MIN)
-		return INT32_MIN;
-	return (int32)value;
-}
+// The details form's questions, asked with alerts.
+class AlertAsker : public DetailsAsker {
+public:
+	int32 Ask(const DetailsQuestion& question) override
+	{
+		return ask(question.text, question.button0, question.button1);
+	}
+};
 
 // Export's failed writes, told to the user: a beep, then an alert naming
 // the file.
@@ -135,15 +108,6 @@ public:
 };
 
 ExportAlert gExportAlert;
-
-void deleteRanges(BList* ranges)
-{
-	if (ranges == nullptr)
-		return;
-	for (int32 i = 0; i < ranges->CountItems(); i++)
-		delete static_cast<UserEntry*>(ranges->ItemAt(i));
-	delete ranges;
-}
 
 } // namespace
 
@@ -627,7 +591,7 @@ BTextView* AuthorWindow::field(const char* name) const
 int32 AuthorWindow::readNumber(const char* name) const
 {
 	BTextView* text = field(name);
-	return numberOf(text != nullptr ? text->Text() : "");
+	return DetailsNumber(text != nullptr ? text->Text() : "");
 }
 
 void AuthorWindow::ToDetails(ProductEntry* entry)
@@ -635,25 +599,16 @@ void AuthorWindow::ToDetails(ProductEntry* entry)
 	if (entry == nullptr || !Lock())
 		return;
 
+	EntryDetails details = EntryDetails::FromEntry(*entry);
 	BTextView* author = field("author");
-	author->SetText(entry->author);
+	author->SetText(details.author);
 	author->MakeFocus(true);
 	author->SelectAll();
-	field("comment")->SetText(entry->comment);
-
-	if (entry->userPrice != 0) {
-		char number[16];
-		snprintf(number, sizeof(number), "%ld", (long)entry->userPrice);
-		field("single")->SetText(number);
-	} else
-		field("single")->SetText(entry->userExtension != nullptr ? entry->userExtension : "");
-
-	char number[16];
-	snprintf(number, sizeof(number), "%ld", (long)entry->sitePrice);
-	field("site")->SetText(number);
-	snprintf(number, sizeof(number), "%ld", (long)entry->worldPrice);
-	field("world")->SetText(number);
-	field("code")->SetText(entry->productCode);
+	field("comment")->SetText(details.comment);
+	field("single")->SetText(details.single);
+	field("site")->SetText(details.site);
+	field("world")->SetText(details.world);
+	field("code")->SetText(details.code);
 
 	_any_response_box->SetValue(entry->responseRequired);
 	PostMessage(kMsgAnyResponse);
@@ -675,7 +630,7 @@ void AuthorWindow::FromDetails(ProductEntry* entry)
 		entry->userPrice = 0;
 		entry->userExtension = single;
 	} else {
-		entry->userPrice = numberOf(single);
+		entry->userPrice = DetailsNumber(single);
 		entry->userExtension = "";
 	}
 
@@ -706,77 +661,40 @@ void AuthorWindow::ClearDetails()
 	_required_keyword_box->SetValue(B_CONTROL_OFF);
 }
 
+EntryDetails AuthorWindow::formDetails() const
+{
+	EntryDetails details;
+	details.author = field("author")->Text();
+	details.comment = field("comment")->Text();
+	details.single = field("single")->Text();
+	details.site = field("site")->Text();
+	details.world = field("world")->Text();
+	details.code = field("code")->Text();
+	return details;
+}
+
 bool AuthorWindow::ValidateDetails()
 {
-	if (!checkDefaults())
-		return false;
-
-	const char* single = field("single")->Text();
-	if (strpbrk(single, kUserEntryDelimiters) != nullptr) {
-		BList* ranges = ProductEntry::MakeUserEntryList(Str(single));
-		if (ranges == nullptr || ranges->CountItems() == 0)
-			ask(kBadRangeNotice, "OK");
-		bool separate = ranges == nullptr || checkOverlap(ranges);
-		deleteRanges(ranges);
-		if (!separate)
-			return false;
-	} else if (numberOf(single) == 0 && ask(kZeroUserPriceQuestion, "Yes", "No") == 1)
-		return false;
-
-	if (!checkZeros())
-		return false;
-
-	if (strlen(field("code")->Text()) >= 2)
-		return true;
-	return ask(kShortCodeQuestion, "OK", "No") != 1;
+	AlertAsker asker;
+	return ValidateEntryDetails(formDetails(), asker);
 }
 
 bool AuthorWindow::checkDefaults()
 {
-	if (strcmp(field("author")->Text(), kDefaultAuthor) == 0
-		&& ask(kDefaultAuthorQuestion, "Continue", "Stop") == 1)
-		return false;
-	if (strcmp(field("comment")->Text(), kDefaultComment) == 0
-		&& ask(kDefaultCommentQuestion, "Continue", "Stop") == 1)
-		return false;
-	return true;
+	AlertAsker asker;
+	return CheckEntryDefaults(formDetails(), asker);
 }
 
 bool AuthorWindow::checkZeros()
 {
-	struct {
-		const char* name;
-		const char* question;
-	} prices[] = {
-		{"single", kZeroSinglePriceQuestion},
-		{"site", kZeroSitePriceQuestion},
-		{"world", kZeroWorldPriceQuestion},
-	};
-	for (const auto& price : prices) {
-		if (readNumber(price.name) == 0 && ask(price.question, "Yes", "No") == 1)
-			return false;
-	}
-	return true;
+	AlertAsker asker;
+	return CheckEntryZeros(formDetails(), asker);
 }
 
 bool AuthorWindow::checkOverlap(BList* ranges)
 {
-	int32 count = ranges != nullptr ? ranges->CountItems() : 0;
-	for (int32 i = 0; i < count; i++) {
-		const UserEntry* a = static_cast<const UserEntry*>(ranges->ItemAt(i));
-		for (int32 j = 0; j < count; j++) {
-			if (i == j)
-				continue;
-			const UserEntry* b = static_cast<const UserEntry*>(ranges->ItemAt(j));
-			bool lowInside = b->low <= a->low && a->low <= b->high;
-			bool highInside = b->low <= a->high && a->high <= b->high;
-			if (lowInside || highInside) {
-				ask(kOverlapNotice, "OK");
-				return false;
-			}
-		}
-	}
-	return true;
+	AlertAsker asker;
+	return CheckRangeOverlap(ranges, asker);
 }
 
 // #pragma mark - export and import

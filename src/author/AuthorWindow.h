@@ -16,6 +16,7 @@ class BMenuItem;
 class BPopUpMenu;
 class BTextView;
 class ProductEntry;
+struct EntryDetails;
 
 // The bool field of the kMsgWindowGone that the author window posts to its
 // owner as it closes: true when the owner's product list now holds the
@@ -97,6 +98,8 @@ private:
 	void releasePanels();
 	BTextView* field(const char* name) const;
 	int32 readNumber(const char* name) const;
+	// The form's six texts, for the validation questions.
+	EntryDetails formDetails() const;
 
 	BList* _app_list;
 	BList* _working_list;
