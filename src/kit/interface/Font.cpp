@@ -7,10 +7,12 @@
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QThread>
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -26,6 +28,56 @@ void copyName(char* target, const char* source)
 bool haveGui()
 {
 	return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+// The Qt metrics of the font measured last, on the GUI thread: making the
+// Qt font costs more than measuring a short label. They belong to the
+// application they were made in and go with it.
+struct MetricsCache {
+	QCoreApplication* application = nullptr;
+	font_family family;
+	font_style style;
+	float size = 0;
+	uint16 face = 0;
+	uint8 spacing = 0;
+	std::optional<QFontMetricsF> metrics;
+};
+
+MetricsCache gMetricsCache;
+
+bool sameFont(const MetricsCache& cache, const BFont& font)
+{
+	font_family family;
+	font_style style;
+	font.GetFamilyAndStyle(&family, &style);
+	return cache.metrics.has_value() && cache.size == font.Size() && cache.face == font.Face()
+		&& cache.spacing == font.Spacing() && strcmp(cache.family, family) == 0
+		&& strcmp(cache.style, style) == 0;
+}
+
+// Calls measure with the metrics of font; call only with a GUI application.
+template<typename Measure> auto withMetrics(const BFont& font, Measure measure)
+{
+	QCoreApplication* application = QCoreApplication::instance();
+	if (QThread::currentThread() != application->thread())
+		return measure(QFontMetricsF(BPrivate::to_qfont(font)));
+	MetricsCache& cache = gMetricsCache;
+	if (cache.application != application) {
+		cache.metrics.reset();
+		cache.application = application;
+		QObject::connect(application, &QObject::destroyed, [] {
+			gMetricsCache.metrics.reset();
+			gMetricsCache.application = nullptr;
+		});
+	}
+	if (!sameFont(cache, font)) {
+		font.GetFamilyAndStyle(&cache.family, &cache.style);
+		cache.size = font.Size();
+		cache.face = font.Face();
+		cache.spacing = font.Spacing();
+		cache.metrics.emplace(BPrivate::to_qfont(font));
+	}
+	return measure(*cache.metrics);
 }
 
 } // namespace
@@ -189,8 +241,9 @@ float BFont::StringWidth(const char* string, int32 length) const
 	length = (int32)strnlen(string, length);
 	if (!haveGui())
 		return Size() * 0.6f * length;
-	QFontMetricsF metrics(BPrivate::to_qfont(*this));
-	return (float)metrics.horizontalAdvance(QString::fromUtf8(string, length));
+	QString text = QString::fromUtf8(string, length);
+	return withMetrics(*this,
+		[&text](const QFontMetricsF& metrics) { return (float)metrics.horizontalAdvance(text); });
 }
 
 void BFont::GetHeight(font_height* height) const
@@ -203,10 +256,12 @@ void BFont::GetHeight(font_height* height) const
 		height->leading = 0;
 		return;
 	}
-	QFontMetricsF metrics(BPrivate::to_qfont(*this));
-	height->ascent = (float)metrics.ascent();
-	height->descent = (float)metrics.descent();
-	height->leading = (float)metrics.leading();
+	withMetrics(*this, [height](const QFontMetricsF& metrics) {
+		height->ascent = (float)metrics.ascent();
+		height->descent = (float)metrics.descent();
+		height->leading = (float)metrics.leading();
+		return 0;
+	});
 }
 
 bool BFont::IsFixed() const

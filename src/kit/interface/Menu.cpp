@@ -20,6 +20,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -30,6 +31,9 @@ const float kLabelPadding = 8;
 // Room above and below a label: a 10-pixel font gives the usual 19-pixel
 // bar.
 const float kVerticalPadding = 7;
+
+std::atomic<uint64> gNextFontSerial{1};
+std::atomic<uint64> gLabelMeasurements{0};
 
 // An item of a bar that shows as a field: one that opens a pop-up menu.
 bool isField(const BMenuItem* item)
@@ -58,15 +62,52 @@ BMenu* topMenu(BMenu* menu)
 	return menu;
 }
 
-void collectShortcutActions(const BMenu* menu, QList<QAction*>* actions)
+void collectShortcutActions(const BMenuItem* item, QList<QAction*>* actions)
 {
-	for (int32 i = 0; i < menu->CountItems(); i++) {
-		BMenuItem* item = menu->ItemAt(i);
-		if (item->Shortcut() != 0)
-			actions->append(BPrivate::menu_item_action(item));
-		if (item->Submenu() != nullptr)
-			collectShortcutActions(item->Submenu(), actions);
+	if (item->Shortcut() != 0)
+		actions->append(BPrivate::menu_item_action(item));
+	if (const BMenu* submenu = item->Submenu()) {
+		for (int32 i = 0; i < submenu->CountItems(); i++)
+			collectShortcutActions(submenu->ItemAt(i), actions);
 	}
+}
+
+// Shortcuts work while the window that holds the top menu of a tree is
+// active: the actions of the tree's items that have one belong to the top
+// menu's widget. Moves those of item and the items below it from one top
+// widget to another (either may be null).
+void moveShortcutActions(const BMenuItem* item, QWidget* from, QWidget* to)
+{
+	QList<QAction*> actions;
+	collectShortcutActions(item, &actions);
+	for (QAction* action : actions) {
+		if (from != nullptr)
+			from->removeAction(action);
+		if (to != nullptr)
+			to->addAction(action);
+	}
+}
+
+void syncList(const BMenu* menu)
+{
+	BPrivate::MenuData* data = menu->MenuPrivate();
+	if (!data->listPending || data->list == nullptr)
+		return;
+	data->listPending = false;
+	// Removals are made at once, so the list holds items of the menu in
+	// their order: what follows its part that matches is added again.
+	QList<QAction*> current = data->list->actions();
+	int32 count = menu->CountItems();
+	qsizetype same = 0;
+	while (same < current.size() && same < count
+		&& current[same] == BPrivate::menu_item_action(menu->ItemAt((int32)same)))
+		same++;
+	for (qsizetype i = current.size() - 1; i >= same; i--)
+		data->list->removeAction(current[i]);
+	QList<QAction*> rest;
+	for (int32 i = (int32)same; i < count; i++)
+		rest.append(BPrivate::menu_item_action(menu->ItemAt(i)));
+	data->list->addActions(rest);
 }
 
 } // namespace
@@ -220,7 +261,15 @@ private:
 
 QMenu* menu_list(const BMenu* menu)
 {
-	return menu != nullptr ? menu->MenuPrivate()->list : nullptr;
+	if (menu == nullptr)
+		return nullptr;
+	syncList(menu);
+	return menu->MenuPrivate()->list;
+}
+
+uint64 menu_label_measurements()
+{
+	return gLabelMeasurements;
 }
 
 QPoint menu_item_point(const BMenuItem* item)
@@ -258,6 +307,7 @@ BMenu::BMenu(const char* title, menu_layout layout) :
 	fRadioMode(false),
 	fLabelFromMarked(false)
 {
+	fMenuData->listMenu = true;
 	init();
 }
 
@@ -279,9 +329,14 @@ void BMenu::init()
 {
 	fMenuData->list = new QMenu;
 	fMenuData->list->setTitle(QString::fromUtf8(Name() != nullptr ? Name() : ""));
+	QObject::connect(
+		fMenuData->list, &QMenu::aboutToShow, fMenuData->list, [this] { syncList(this); });
 	fMenuData->widget = new BPrivate::MenuWidget(this);
 	BPrivate::set_view_content(this, fMenuData->widget);
-	Data()->layout = [this](int, int) { layoutItems(); };
+	Data()->layout = [this](int, int) {
+		fMenuData->framesPending = true;
+		fMenuData->widget->update();
+	};
 	ViewStateChanged();
 }
 
@@ -289,11 +344,6 @@ BMenu::~BMenu()
 {
 	Data()->layout = nullptr;
 	fMenuData->widget->forget();
-	for (BMenuItem* item : fItems) {
-		item->fMenu = nullptr;
-		delete item;
-	}
-	fItems.clear();
 	if (fSuperitem != nullptr) {
 		// Deleted while an item still opens it: that item stays, plain.
 		BMenuItem* superitem = fSuperitem;
@@ -304,7 +354,15 @@ BMenu::~BMenu()
 		if (superitem->fMenu != nullptr)
 			superitem->fMenu->itemChanged(superitem);
 	}
+	// The list goes first: it lets go of all its actions at once, where
+	// each deleted action would look for itself in the list.
 	delete fMenuData->list;
+	fMenuData->list = nullptr;
+	for (BMenuItem* item : fItems) {
+		item->fMenu = nullptr;
+		delete item;
+	}
+	fItems.clear();
 	delete fMenuData;
 }
 
@@ -338,17 +396,28 @@ bool BMenu::insertItem(BMenuItem* item, int32 index)
 {
 	if (item == nullptr || item->fMenu != nullptr || index < 0 || index > CountItems())
 		return false;
-	QAction* before = index < CountItems() ? fItems[index]->Data()->action : nullptr;
 	fItems.insert(fItems.begin() + index, item);
 	item->fMenu = this;
-	fMenuData->list->insertAction(before, item->Data()->action);
-	item->mirror();
+	fMenuData->listPending = true;
+	if (fMenuData->list->isVisible())
+		syncList(this);
+	item->mirrorState();
 	if (item->fSubmenu != nullptr)
 		item->fSubmenu->mirrorItems();
 	if (item->fMarked)
 		itemMarked(item);
+	if (fMenuData->totalsValid && resizesNow()) {
+		float width = itemWidth(item);
+		fMenuData->widthSum += width;
+		fMenuData->widestWidth = std::max(fMenuData->widestWidth, width);
+	} else {
+		fMenuData->totalsValid = false;
+	}
 	layoutChanged();
-	structureChanged();
+	// Until now the top of its own tree, a submenu kept its shortcuts.
+	moveShortcutActions(item,
+		item->fSubmenu != nullptr ? item->fSubmenu->fMenuData->widget : nullptr,
+		root()->fMenuData->widget);
 	return true;
 }
 
@@ -356,17 +425,25 @@ BMenuItem* BMenu::takeItem(int32 index)
 {
 	BMenuItem* item = fItems[index];
 	fMenuData->widget->closeList(item);
+	moveShortcutActions(item, root()->fMenuData->widget,
+		item->fSubmenu != nullptr ? item->fSubmenu->fMenuData->widget : nullptr);
+	if (fMenuData->totalsValid) {
+		BPrivate::MenuItemData* data = item->Data();
+		if (data->fontSerial == fMenuData->fontSerial && data->width < fMenuData->widestWidth)
+			fMenuData->widthSum -= data->width;
+		else
+			fMenuData->totalsValid = false;
+	}
 	fItems.erase(fItems.begin() + index);
 	fMenuData->list->removeAction(item->Data()->action);
 	item->fMenu = nullptr;
 	item->fFrame = BRect();
-	item->mirror();
+	item->mirrorState();
 	if (item->fSubmenu != nullptr)
 		item->fSubmenu->mirrorItems();
 	if (item->fMarked)
 		updateTitle();
 	layoutChanged();
-	structureChanged();
 	return item;
 }
 
@@ -520,7 +597,7 @@ void BMenu::SetEnabled(bool enabled)
 	mirrorItems();
 	if (fSuperitem != nullptr) {
 		fSuperitem->fEnabled = enabled;
-		fSuperitem->mirror();
+		fSuperitem->mirrorState();
 		if (fSuperitem->fMenu != nullptr)
 			fSuperitem->fMenu->itemChanged(fSuperitem);
 	}
@@ -546,7 +623,7 @@ void BMenu::SetRadioMode(bool on)
 			continue;
 		if (seen) {
 			item->fMarked = false;
-			item->mirror();
+			item->mirrorState();
 		}
 		seen = true;
 	}
@@ -571,22 +648,15 @@ BMenu* BMenu::Supermenu() const
 
 void BMenu::GetPreferredSize(float* width, float* height)
 {
-	float totalWidth = 0;
-	float totalHeight = 0;
-	if (fItems.empty()) {
-		itemSize(nullptr, nullptr, &totalHeight);
-	}
-	for (const BMenuItem* item : fItems) {
-		float itemWidth;
-		float itemHeight;
-		itemSize(item, &itemWidth, &itemHeight);
-		if (fLayout == B_ITEMS_IN_ROW) {
-			totalWidth += itemWidth;
-			totalHeight = std::max(totalHeight, itemHeight);
-		} else {
-			totalWidth = std::max(totalWidth, itemWidth);
-			totalHeight += itemHeight;
-		}
+	updateTotals();
+	float totalWidth;
+	float totalHeight = itemHeight();
+	if (fLayout == B_ITEMS_IN_ROW) {
+		totalWidth = fMenuData->widthSum;
+	} else {
+		totalWidth = fMenuData->widestWidth;
+		if (!fItems.empty())
+			totalHeight *= CountItems();
 	}
 	// A view's width and height are one less than the pixels it covers.
 	float preferredWidth = std::max(0.0f, totalWidth - 1);
@@ -610,7 +680,7 @@ void BMenu::AttachedToWindow()
 {
 	BView::AttachedToWindow();
 	layoutChanged();
-	structureChanged();
+	layoutItems();
 }
 
 void BMenu::ViewStateChanged()
@@ -618,33 +688,68 @@ void BMenu::ViewStateChanged()
 	BView::ViewStateChanged();
 	BFont font;
 	GetFont(&font);
-	fMenuData->list->setFont(BPrivate::to_qfont(font));
+	if (fMenuData->fontSerial == 0 || font != fMenuData->font) {
+		fMenuData->font = font;
+		fMenuData->fontSerial = gNextFontSerial++;
+		fMenuData->lineHeight = -1;
+		fMenuData->totalsValid = false;
+		fMenuData->list->setFont(BPrivate::to_qfont(font));
+	}
 	layoutChanged();
 }
 
-void BMenu::itemSize(const BMenuItem* item, float* width, float* height) const
+float BMenu::itemHeight()
 {
-	font_height metrics;
-	GetFontHeight(&metrics);
-	float lineHeight = std::ceil(metrics.ascent + metrics.descent);
-	if (height != nullptr)
-		*height = lineHeight + kVerticalPadding;
-	if (width == nullptr || item == nullptr)
-		return;
-	float labelWidth = std::ceil(StringWidth(item->Label()));
-	if (!isField(item)) {
-		*width = labelWidth + 2 * kLabelPadding;
-		return;
+	if (fMenuData->lineHeight < 0) {
+		font_height metrics;
+		fMenuData->font.GetHeight(&metrics);
+		fMenuData->lineHeight = std::ceil(metrics.ascent + metrics.descent);
 	}
+	return fMenuData->lineHeight + kVerticalPadding;
+}
+
+float BMenu::itemWidth(BMenuItem* item)
+{
+	BPrivate::MenuItemData* data = item->Data();
+	if (data->fontSerial != fMenuData->fontSerial) {
+		data->width = measureItem(item);
+		data->fontSerial = fMenuData->fontSerial;
+	}
+	return data->width;
+}
+
+float BMenu::measureItem(const BMenuItem* item)
+{
+	gLabelMeasurements++;
+	float labelWidth = std::ceil(fMenuData->font.StringWidth(item->Label()));
+	if (!isField(item))
+		return labelWidth + 2 * kLabelPadding;
 	// A field is as wide as the style's combo box around the label.
 	QWidget* widget = fMenuData->widget;
 	QStyleOptionComboBox option;
 	option.initFrom(widget);
 	option.editable = false;
 	option.frame = true;
+	float lineHeight = itemHeight() - kVerticalPadding;
 	QSize size = widget->style()->sizeFromContents(
 		QStyle::CT_ComboBox, &option, QSize((int)labelWidth, (int)lineHeight), widget);
-	*width = std::max((float)size.width(), labelWidth + 2 * kLabelPadding);
+	return std::max((float)size.width(), labelWidth + 2 * kLabelPadding);
+}
+
+void BMenu::updateTotals()
+{
+	if (fMenuData->totalsValid)
+		return;
+	float sum = 0;
+	float widest = 0;
+	for (BMenuItem* item : fItems) {
+		float width = itemWidth(item);
+		sum += width;
+		widest = std::max(widest, width);
+	}
+	fMenuData->widthSum = sum;
+	fMenuData->widestWidth = widest;
+	fMenuData->totalsValid = true;
 }
 
 void BMenu::itemMarked(BMenuItem* item)
@@ -653,7 +758,7 @@ void BMenu::itemMarked(BMenuItem* item)
 		for (BMenuItem* other : fItems) {
 			if (other != item && other->fMarked) {
 				other->fMarked = false;
-				other->mirror();
+				other->mirrorState();
 			}
 		}
 	}
@@ -662,6 +767,22 @@ void BMenu::itemMarked(BMenuItem* item)
 
 void BMenu::itemChanged(BMenuItem* item)
 {
+	// Its label, or whether it shows as a field, may have changed.
+	BPrivate::MenuItemData* data = item->Data();
+	bool measured = data->fontSerial == fMenuData->fontSerial;
+	float oldWidth = data->width;
+	data->fontSerial = 0;
+	if (fMenuData->totalsValid && !resizesNow()) {
+		fMenuData->totalsValid = false;
+	} else if (fMenuData->totalsValid) {
+		float width = itemWidth(item);
+		if (!measured || (oldWidth >= fMenuData->widestWidth && width < oldWidth)) {
+			fMenuData->totalsValid = false;
+		} else {
+			fMenuData->widthSum += width - oldWidth;
+			fMenuData->widestWidth = std::max(fMenuData->widestWidth, width);
+		}
+	}
 	if (item->fMarked)
 		updateTitle();
 	layoutChanged();
@@ -681,7 +802,7 @@ void BMenu::updateTitle()
 void BMenu::mirrorItems()
 {
 	for (BMenuItem* item : fItems) {
-		item->mirror();
+		item->mirrorState();
 		if (item->fSubmenu != nullptr)
 			item->fSubmenu->mirrorItems();
 	}
@@ -693,20 +814,23 @@ void BMenu::layoutChanged()
 {
 	if (fMenuData == nullptr || fMenuData->widget == nullptr)
 		return;
-	if (fResizeToFit)
+	if (resizesNow())
 		ResizeToPreferred();
-	layoutItems();
+	fMenuData->framesPending = true;
+	fMenuData->widget->update();
 }
 
 void BMenu::layoutItems()
 {
+	if (!fMenuData->framesPending)
+		return;
+	fMenuData->framesPending = false;
 	BRect bounds = Bounds();
+	float height = itemHeight();
 	float position = 0;
 	for (BMenuItem* item : fItems) {
-		float width;
-		float height;
-		itemSize(item, &width, &height);
 		if (fLayout == B_ITEMS_IN_ROW) {
+			float width = itemWidth(item);
 			item->fFrame = BRect(position, 0, position + width - 1, bounds.bottom);
 			position += width;
 		} else {
@@ -714,20 +838,21 @@ void BMenu::layoutItems()
 			position += height;
 		}
 	}
-	fMenuData->widget->update();
 }
 
-void BMenu::structureChanged()
+bool BMenu::resizesNow() const
 {
-	// Shortcuts work while the window that holds the top menu is active:
-	// their actions belong to the top menu's widget too.
-	BMenu* top = root();
-	QWidget* widget = top->fMenuData->widget;
-	for (QAction* action : widget->actions())
+	return fResizeToFit && (!fMenuData->listMenu || Window() != nullptr);
+}
+
+void BMenu::shortcutChanged(BMenuItem* item)
+{
+	QWidget* widget = root()->fMenuData->widget;
+	QAction* action = item->Data()->action;
+	if (item->Shortcut() != 0)
+		widget->addAction(action);
+	else
 		widget->removeAction(action);
-	QList<QAction*> actions;
-	collectShortcutActions(top, &actions);
-	widget->addActions(actions);
 }
 
 BMenu* BMenu::root() const

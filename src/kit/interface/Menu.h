@@ -125,14 +125,26 @@ private:
 	void itemChanged(BMenuItem* item);
 	void updateTitle();
 	void mirrorItems();
+	// The items or their sizes changed: resizes a menu that resizes to fit
+	// and lays the items out again when they are next looked at.
 	void layoutChanged();
+	// True when the view takes its preferred size as soon as it changes.
+	bool resizesNow() const;
+	// Gives the items their frames, when they are not up to date.
 	void layoutItems();
-	void structureChanged();
+	// Puts the item's action among the shortcuts of the tree, or takes it
+	// out, after its shortcut changed.
+	void shortcutChanged(BMenuItem* item);
 	// The menu at the top of this one's tree (itself when it is no
 	// submenu).
 	BMenu* root() const;
-	// The size of one item in the row or column, in pixels.
-	void itemSize(const BMenuItem* item, float* width, float* height) const;
+	// The width of one item in the row or column, in pixels: measured once
+	// and kept until its label or the menu's font changes.
+	float itemWidth(BMenuItem* item);
+	float measureItem(const BMenuItem* item);
+	// The height of every item, in pixels, measured once per font.
+	float itemHeight();
+	void updateTotals();
 
 	BPrivate::MenuData* fMenuData;
 	std::vector<BMenuItem*> fItems;

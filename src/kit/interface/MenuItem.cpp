@@ -87,16 +87,21 @@ void BMenuItem::init()
 	QAction* action = new QAction(actionText(fLabel));
 	fData->action = action;
 	action->setShortcutContext(Qt::WindowShortcut);
-	if (fSubmenu != nullptr)
-		action->setMenu(BPrivate::menu_list(fSubmenu));
+	if (fSubmenu != nullptr) {
+		QMenu* list = fSubmenu->MenuPrivate()->list;
+		action->setMenu(list);
+		list->setTitle(action->text());
+	}
 	QObject::connect(action, &QAction::triggered, action, [this] {
 		// Qt toggles a checkable action itself; the item's own state
 		// decides, and the choice marks it in the window's turn.
-		mirror();
+		mirrorState();
 		if (fSubmenu == nullptr)
 			BPrivate::choose_item(this);
 	});
-	mirror();
+	mirrorState();
+	if (fShortcut != 0)
+		action->setShortcut(shortcutSequence(fShortcut, fModifiers));
 }
 
 BMenuItem::~BMenuItem()
@@ -132,7 +137,7 @@ void BMenuItem::SetEnabled(bool enabled)
 		fSubmenu->fEnabled = enabled;
 		fSubmenu->mirrorItems();
 	}
-	mirror();
+	mirrorState();
 	if (fMenu != nullptr)
 		fMenu->itemChanged(this);
 }
@@ -145,7 +150,7 @@ bool BMenuItem::IsEnabled() const
 void BMenuItem::SetMarked(bool marked)
 {
 	fMarked = marked;
-	mirror();
+	mirrorState();
 	if (fMenu != nullptr)
 		fMenu->itemMarked(this);
 }
@@ -156,7 +161,15 @@ void BMenuItem::SetShortcut(char shortcut, uint32 modifiers)
 	fModifiers = modifiers;
 	mirror();
 	if (fMenu != nullptr)
-		fMenu->structureChanged();
+		fMenu->shortcutChanged(this);
+}
+
+BRect BMenuItem::Frame() const
+{
+	// The menu lays its items out when they are looked at.
+	if (fMenu != nullptr)
+		fMenu->layoutItems();
+	return fFrame;
 }
 
 char BMenuItem::Shortcut(uint32* modifiers) const
@@ -201,15 +214,22 @@ const void* BMenuItem::InvokeSource() const
 void BMenuItem::mirror()
 {
 	QAction* action = fData->action;
-	action->setText(actionText(fLabel));
+	QString text = actionText(fLabel);
+	action->setText(text);
+	mirrorState();
+	action->setShortcut(shortcutSequence(fShortcut, fModifiers));
+	if (fSubmenu != nullptr)
+		fSubmenu->MenuPrivate()->list->setTitle(text);
+}
+
+void BMenuItem::mirrorState()
+{
+	QAction* action = fData->action;
 	action->setEnabled(IsEnabled());
 	// Only a marked item shows a check mark; an unmarked checkable action
 	// would show an empty box.
 	action->setCheckable(fMarked);
 	action->setChecked(fMarked);
-	action->setShortcut(shortcutSequence(fShortcut, fModifiers));
-	if (fSubmenu != nullptr)
-		BPrivate::menu_list(fSubmenu)->setTitle(actionText(fLabel));
 }
 
 namespace BPrivate {

@@ -53,7 +53,7 @@ public:
 	BMenu* Menu() const { return fMenu; }
 	// Where the item is drawn when its menu is a view (a menu bar), in the
 	// menu's coordinates; an empty rectangle otherwise.
-	BRect Frame() const { return fFrame; }
+	BRect Frame() const;
 
 	// What choosing the item does. In a radio-mode menu the item is marked
 	// first; then a copy of message (the model message when null) is sent
@@ -75,7 +75,10 @@ private:
 	friend class BMenu;
 
 	void init();
+	// Shows the item's state in its Qt action: everything, or only what
+	// its menu changes (enabled, marked).
 	void mirror();
+	void mirrorState();
 
 	BPrivate::MenuItemData* fData;
 	std::string fLabel;

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -570,6 +571,239 @@ TEST(MenuTest, ShortcutChoosesTheItemInTheActiveWindow)
 	ASSERT_TRUE(waitForMessages(window, 1));
 	EXPECT_EQ(window->received[0].what, (uint32)'quit');
 	EXPECT_EQ(window->received[0].GetInt32("index", -1), 0);
+	quitWindow(window);
+}
+
+// Filling a menu measures each label once, whatever the number of items:
+// the menu keeps each item's width until its label or the font changes.
+TEST(MenuTest, EachLabelIsMeasuredOncePerFont)
+{
+	const int32 kCount = 300;
+	std::vector<std::string> names;
+	for (int32 i = 0; i < kCount; i++)
+		names.push_back("Product " + std::to_string(i));
+
+	struct Row {
+		const char* name;
+		bool bar;
+	};
+	for (const Row& row : {Row{"a pop-up menu in a bar", false}, Row{"a row bar", true}}) {
+		SCOPED_TRACE(row.name);
+		RecordingWindow* window = new RecordingWindow;
+		uint64 before = BPrivate::menu_label_measurements();
+		BMenu* menu = row.bar ? static_cast<BMenu*>(new BMenuBar(BRect(0, 0, 0, 0), ""))
+							  : new BPopUpMenu("(None)");
+		for (const std::string& name : names)
+			menu->AddItem(new BMenuItem(name.c_str(), new BMessage(kMsgMenu)));
+		BMenuBar* bar =
+			row.bar ? static_cast<BMenuBar*>(menu) : makeProductBar(static_cast<BPopUpMenu*>(menu));
+		menu->ItemAt(0)->SetMarked(true);
+		window->AddChild(bar);
+		window->Show();
+		float width = 0;
+		float height = 0;
+		menu->GetPreferredSize(&width, &height);
+		EXPECT_LE(BPrivate::menu_label_measurements() - before, (uint64)kCount + 1);
+		EXPECT_GT(width, menu->StringWidth("Product 299"));
+		EXPECT_EQ(menu->ItemAt(kCount - 1)->Frame().IsValid(), true);
+
+		// One more item and a renamed one: those two are measured.
+		before = BPrivate::menu_label_measurements();
+		menu->AddItem(new BMenuItem("Another product", new BMessage(kMsgMenu)));
+		menu->ItemAt(5)->SetLabel("Renamed product");
+		menu->GetPreferredSize(&width, &height);
+		EXPECT_LE(BPrivate::menu_label_measurements() - before, 2u);
+
+		// Another font: every label once more.
+		before = BPrivate::menu_label_measurements();
+		BFont font;
+		font.SetSize(20);
+		menu->SetFont(&font);
+		menu->GetPreferredSize(&width, &height);
+		EXPECT_EQ(BPrivate::menu_label_measurements() - before, (uint64)kCount + 1);
+		quitWindow(window);
+	}
+}
+
+// The size of a menu follows from its items whatever was done to them:
+// it matches that of a menu built afresh with the same labels.
+TEST(MenuTest, PreferredSizeFollowsEveryChange)
+{
+	struct Step {
+		const char* name;
+		std::function<void(BMenu*)> change;
+	};
+	auto add = [](const char* label, int32 index) {
+		return [label, index](BMenu* menu) {
+			menu->AddItem(new BMenuItem(label, nullptr), index < 0 ? menu->CountItems() : index);
+		};
+	};
+	const std::vector<Step> steps = {
+		{"add", add("Tool", -1)},
+		{"add a wide one", add("A product with a rather long name", -1)},
+		{"insert first", add("Game", 0)},
+		{"rename the widest shorter", [](BMenu* menu) { menu->ItemAt(2)->SetLabel("Short"); }},
+		{"rename one wider", [](BMenu* menu) { menu->ItemAt(0)->SetLabel("Wider than all"); }},
+		{"remove the widest", [](BMenu* menu) { delete menu->RemoveItem((int32)0); }},
+		{"remove the rest but one", [](BMenu* menu) { menu->RemoveItems(1, 5, true); }},
+		{"bold font", [](BMenu* menu) { menu->SetFont(be_bold_font); }},
+		{"remove the last", [](BMenu* menu) { delete menu->RemoveItem((int32)0); }},
+	};
+	for (menu_layout layout : {B_ITEMS_IN_COLUMN, B_ITEMS_IN_ROW}) {
+		SCOPED_TRACE(layout == B_ITEMS_IN_ROW ? "row" : "column");
+		BMenu menu("menu", layout);
+		add("Cool App", -1)(&menu);
+		for (const Step& step : steps) {
+			SCOPED_TRACE(step.name);
+			step.change(&menu);
+			BMenu fresh("fresh", layout);
+			BFont font;
+			menu.GetFont(&font);
+			fresh.SetFont(&font);
+			for (const std::string& label : labels(&menu))
+				fresh.AddItem(new BMenuItem(label.c_str(), nullptr));
+			float width = -1;
+			float height = -1;
+			float freshWidth = -2;
+			float freshHeight = -2;
+			menu.GetPreferredSize(&width, &height);
+			fresh.GetPreferredSize(&freshWidth, &freshHeight);
+			EXPECT_EQ(width, freshWidth);
+			EXPECT_EQ(height, freshHeight);
+		}
+	}
+}
+
+// The list that opens shows every item in order, however the menu was
+// changed before and while it is open.
+TEST(MenuTest, OpenListShowsTheItemsInOrder)
+{
+	RecordingWindow* window = new RecordingWindow;
+	BPopUpMenu* menu = makeProductMenu({"b", "d"});
+	BMenuBar* bar = makeProductBar(menu);
+	window->AddChild(bar);
+	window->Show();
+	menu->AddItem(new BMenuItem("a", nullptr), 0);
+	menu->AddItem(new BMenuItem("c", nullptr), 2);
+	menu->AddItem(new BMenuItem("e", nullptr));
+	delete menu->RemoveItem((int32)3);
+
+	auto listLabels = [](QMenu* list) {
+		std::vector<std::string> result;
+		for (QAction* action : list->actions())
+			result.push_back(action->text().toStdString());
+		return result;
+	};
+	QMenu* list = openWithClick(bar, menu->Superitem());
+	ASSERT_NE(list, nullptr);
+	EXPECT_EQ(listLabels(list), (std::vector<std::string>{"a", "b", "c", "e"}));
+	EXPECT_FALSE(list->actionGeometry(BPrivate::menu_item_action(menu->ItemAt(3))).isEmpty());
+
+	// While it is open.
+	menu->AddItem(new BMenuItem("f", nullptr));
+	menu->AddItem(new BMenuItem("0", nullptr), 0);
+	EXPECT_EQ(listLabels(list), (std::vector<std::string>{"0", "a", "b", "c", "e", "f"}));
+	list->hide();
+
+	// Closed again: the list the kit hands out is the menu's too.
+	menu->RemoveItems(1, 2, true);
+	menu->AddItem(new BMenuItem("g", nullptr), 1);
+	EXPECT_EQ(
+		listLabels(BPrivate::menu_list(menu)), (std::vector<std::string>{"0", "g", "c", "e", "f"}));
+	quitWindow(window);
+}
+
+// A submenu that Qt opens from the list above it shows its items too.
+TEST(MenuTest, NestedListOpenedByQtShowsItsItems)
+{
+	RecordingWindow* window = new RecordingWindow;
+	BMenuBar* bar = new BMenuBar(BRect(0, 0, 0, 0), "");
+	BMenu* file = new BMenu("File");
+	BMenu* recent = new BMenu("Recent");
+	file->AddItem(recent);
+	bar->AddItem(file);
+	window->AddChild(bar);
+	window->Show();
+	recent->AddItem(new BMenuItem("first.txt", new BMessage('open')));
+	recent->AddItem(new BMenuItem("second.txt", new BMessage('open')));
+
+	QMenu* fileList = openWithClick(bar, bar->ItemAt(0));
+	ASSERT_NE(fileList, nullptr);
+	QAction* recentAction = BPrivate::menu_item_action(file->ItemAt(0));
+	QMenu* recentList = recentAction->menu<QMenu*>();
+	ASSERT_NE(recentList, nullptr);
+	fileList->setActiveAction(recentAction);
+	QTest::keyClick(fileList, Qt::Key_Right);
+	ASSERT_TRUE(BPrivate::RunUntil([&] { return recentList->isVisible(); }));
+	ASSERT_EQ(recentList->actions().size(), 2);
+	EXPECT_EQ(recentList->actions()[1], BPrivate::menu_item_action(recent->ItemAt(1)));
+	recentList->hide();
+	fileList->hide();
+	quitWindow(window);
+}
+
+// Shortcuts follow their items into and out of the tree of a bar.
+TEST(MenuTest, ShortcutsFollowTheirItems)
+{
+	RecordingWindow* window = new RecordingWindow;
+	BMenuBar* bar = new BMenuBar(BRect(0, 0, 0, 0), "");
+	window->AddChild(bar);
+	window->Show();
+	window->Activate();
+	QWidget* top = BPrivate::window_widget(window);
+	ASSERT_TRUE(BPrivate::RunUntil([&] { return top->isActiveWindow(); }));
+
+	// A submenu filled, then added; a nested one added afterwards.
+	BMenu* file = new BMenu("File");
+	file->AddItem(new BMenuItem("Quit", new BMessage('quit'), 'Q'));
+	bar->AddItem(file);
+	BMenu* recent = new BMenu("Recent");
+	file->AddItem(recent);
+	BMenuItem* open = new BMenuItem("Open", new BMessage('open'));
+	recent->AddItem(open);
+	open->SetShortcut('O', 0);
+
+	QTest::keyClick(top, Qt::Key_Q, Qt::AltModifier);
+	QTest::keyClick(top, Qt::Key_O, Qt::AltModifier);
+	ASSERT_TRUE(waitForMessages(window, 2));
+	EXPECT_EQ(window->received[0].what, (uint32)'quit');
+	EXPECT_EQ(window->received[1].what, (uint32)'open');
+
+	// Out of the tree, or without its shortcut, an item is not chosen.
+	open->SetShortcut(0, 0);
+	BMenu* taken = file;
+	ASSERT_TRUE(bar->RemoveItem(taken));
+	QTest::keyClick(top, Qt::Key_Q, Qt::AltModifier);
+	QTest::keyClick(top, Qt::Key_O, Qt::AltModifier);
+	BMenuItem* help = new BMenuItem("Help", new BMessage('help'), 'H');
+	bar->AddItem(help);
+	QTest::keyClick(top, Qt::Key_H, Qt::AltModifier);
+	ASSERT_TRUE(waitForMessages(window, 3));
+	EXPECT_EQ(window->received[2].what, (uint32)'help');
+	EXPECT_EQ(window->received.size(), 3u);
+	delete taken;
+	quitWindow(window);
+}
+
+// A menu that opens as a list, put in a window as a view, takes its size
+// there.
+TEST(MenuTest, ListMenuInAWindowTakesItsSize)
+{
+	RecordingWindow* window = new RecordingWindow;
+	BMenu* menu = new BMenu("menu");
+	for (const char* label : {"one", "two", "a third item"})
+		menu->AddItem(new BMenuItem(label, nullptr));
+	window->AddChild(menu);
+	float width = 0;
+	float height = 0;
+	menu->GetPreferredSize(&width, &height);
+	EXPECT_EQ(menu->Frame().Width(), width);
+	EXPECT_EQ(menu->Frame().Height(), height);
+	menu->AddItem(new BMenuItem("a longer item than the others", nullptr));
+	menu->GetPreferredSize(&width, &height);
+	EXPECT_EQ(menu->Frame().Width(), width);
+	EXPECT_EQ(menu->Frame().Height(), height);
+	EXPECT_EQ(menu->ItemAt(3)->Frame().bottom, height);
 	quitWindow(window);
 }
 
