@@ -3,9 +3,10 @@
 # Sourced by run.sh and test.sh.
 set -euo pipefail
 
-# clang and its runtime build the fuzz targets with libFuzzer.
+# git lists the files the format check looks at. clang and its runtime build
+# the fuzz targets with libFuzzer.
 # Fonts: text measured in tests and drawn on screen needs at least one.
-pelcor_packages=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev libgtest-dev libgl-dev fonts-dejavu-core clang-format clang libclang-rt-dev)
+pelcor_packages=(git cmake ninja-build g++ qt6-base-dev qt6-svg-dev libgtest-dev libgl-dev fonts-dejavu-core clang-format clang libclang-rt-dev)
 # The install tests: the validators of the desktop files, the MIME database
 # and its query tool, man, the .deb tools, and an X server for the
 # installed program.
