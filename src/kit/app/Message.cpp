@@ -2,12 +2,14 @@
 
 #include "ByteOrder.h"
 #include "Entry.h"
+#include "Messenger.h"
 #include "Point.h"
 #include "Rect.h"
 
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 struct BMessage::Field {
 	std::string name;
@@ -320,6 +322,14 @@ status_t BMessage::AddPointer(const char* name, const void* value)
 	return addValue(name, B_POINTER_TYPE, &value, sizeof(value));
 }
 
+// A messenger is two tokens, meaningful within this process only.
+static_assert(std::is_trivially_copyable_v<BMessenger>);
+
+status_t BMessage::AddMessenger(const char* name, const BMessenger& messenger)
+{
+	return addValue(name, B_MESSENGER_TYPE, &messenger, sizeof(messenger));
+}
+
 status_t BMessage::AddRef(const char* name, const entry_ref* ref)
 {
 	if (ref == nullptr)
@@ -490,6 +500,16 @@ status_t BMessage::FindPointer(const char* name, void** value) const
 status_t BMessage::FindPointer(const char* name, int32 index, void** value) const
 {
 	return findPlain(this, name, B_POINTER_TYPE, index, value);
+}
+
+status_t BMessage::FindMessenger(const char* name, BMessenger* messenger) const
+{
+	return FindMessenger(name, 0, messenger);
+}
+
+status_t BMessage::FindMessenger(const char* name, int32 index, BMessenger* messenger) const
+{
+	return findPlain(this, name, B_MESSENGER_TYPE, index, messenger);
 }
 
 status_t BMessage::FindRef(const char* name, entry_ref* ref) const

@@ -9,6 +9,7 @@
 #include <vector>
 
 struct entry_ref;
+class BMessenger;
 class BPoint;
 class BRect;
 
@@ -58,6 +59,7 @@ public:
 	status_t AddString(const char* name, const char* value);
 	status_t AddString(const char* name, const std::string& value);
 	status_t AddPointer(const char* name, const void* value);
+	status_t AddMessenger(const char* name, const BMessenger& messenger);
 	status_t AddRef(const char* name, const entry_ref* ref);
 	status_t AddRect(const char* name, BRect value);
 	status_t AddPoint(const char* name, BPoint value);
@@ -87,6 +89,8 @@ public:
 	status_t FindString(const char* name, int32 index, std::string* value) const;
 	status_t FindPointer(const char* name, void** value) const;
 	status_t FindPointer(const char* name, int32 index, void** value) const;
+	status_t FindMessenger(const char* name, BMessenger* messenger) const;
+	status_t FindMessenger(const char* name, int32 index, BMessenger* messenger) const;
 	status_t FindRef(const char* name, entry_ref* ref) const;
 	status_t FindRef(const char* name, int32 index, entry_ref* ref) const;
 	status_t FindRect(const char* name, BRect* value) const;

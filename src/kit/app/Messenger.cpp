@@ -50,10 +50,6 @@ BMessenger::BMessenger(const BHandler* handler, const BLooper* looper, status_t*
 		*result = status;
 }
 
-BMessenger::~BMessenger()
-{
-}
-
 bool BMessenger::operator==(const BMessenger& other) const
 {
 	return fLooperToken == other.fLooperToken && fHandlerToken == other.fHandlerToken;

@@ -21,7 +21,7 @@ public:
 	BMessenger(
 		const BHandler* handler, const BLooper* looper = nullptr, status_t* result = nullptr);
 	BMessenger(const BMessenger& other) = default;
-	~BMessenger();
+	~BMessenger() = default;
 
 	BMessenger& operator=(const BMessenger& other) = default;
 	bool operator==(const BMessenger& other) const;

@@ -246,6 +246,17 @@ bool BEntry::Exists() const
 	return fStatus == B_OK && lstat(refPath(fRef).c_str(), &info) == 0;
 }
 
+status_t BEntry::GetStat(struct stat* info) const
+{
+	if (info == nullptr)
+		return B_BAD_VALUE;
+	if (fStatus != B_OK)
+		return fStatus;
+	if (lstat(refPath(fRef).c_str(), info) != 0)
+		return errno_to_status(errno);
+	return B_OK;
+}
+
 bool BEntry::IsFile() const
 {
 	struct stat info;

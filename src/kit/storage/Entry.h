@@ -5,6 +5,7 @@
 
 class BDirectory;
 class BPath;
+struct stat;
 
 // Names an entry of the file system: the absolute path of the folder that
 // holds it and its leaf name. The entry itself need not exist. Both strings
@@ -66,6 +67,10 @@ public:
 	status_t GetParent(BEntry* parent) const;
 	// Copies the leaf name into buffer (at least B_FILE_NAME_LENGTH bytes).
 	status_t GetName(char* buffer) const;
+	// The entry's own status as lstat gives it (a symbolic link's own,
+	// unless the entry was set to follow it). B_NO_INIT when unset, the
+	// failure's status when the entry does not exist.
+	status_t GetStat(struct stat* info) const;
 	// Removes the entry from the file system.
 	status_t Remove();
 
