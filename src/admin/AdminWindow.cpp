@@ -60,6 +60,9 @@ void AdminWindow::MessageReceived(BMessage* message)
 		case kMsgWindowGone:
 			parentGone();
 			break;
+		case kMsgAdminNewParent:
+			newParent(message);
+			break;
 		default:
 			BWindow::MessageReceived(message);
 			break;
@@ -158,4 +161,15 @@ void AdminWindow::chooseText(BMessage* message)
 void AdminWindow::parentGone()
 {
 	_parent = nullptr;
+}
+
+void AdminWindow::newParent(BMessage* message)
+{
+	void* parent = nullptr;
+	BMessenger messenger;
+	if (message->FindPointer(kAdminParentWindow, &parent) != B_OK || parent == nullptr
+		|| message->FindMessenger(kAdminParentMessenger, &messenger) != B_OK)
+		return;
+	_parent = static_cast<BWindow*>(parent);
+	_parent_messenger = messenger;
 }

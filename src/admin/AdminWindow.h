@@ -15,6 +15,13 @@ class Str;
 // application, with the field kAuthorWindowList (AuthorWindow.h).
 inline constexpr uint32 kMsgWindowGone = 'awgn';
 
+// Sent to the administration window by a window that takes it over from its
+// parent: the BWindow pointer kAdminParentWindow and the messenger
+// kAdminParentMessenger to that window become its parent.
+inline constexpr uint32 kMsgAdminNewParent = 'awnp';
+inline constexpr char kAdminParentWindow[] = "parent";
+inline constexpr char kAdminParentMessenger[] = "messenger";
+
 // Edits the twelve administrative texts of the Remitto file, one at a time,
 // chosen from its "Text" menu. The text on show is stored whenever another
 // is chosen and when the window closes; nothing is reported when the
@@ -54,6 +61,7 @@ public:
 private:
 	void chooseText(BMessage* message);
 	void parentGone();
+	void newParent(BMessage* message);
 
 	// The opening window until it announces its end; posts go through
 	// _parent_messenger, which stays harmless should it be gone sooner.

@@ -13,11 +13,26 @@
 #include <ProductEntry.h>
 #include <Str.h>
 
+#include <sys/stat.h>
+
+#include <cstdio>
+
 namespace {
 
 const char kSignature[] = "application/x-vnd.pelcor-author";
 // The installed desktop entry and icon are named after it.
 const char kDesktopEntry[] = "com.pelcor.author";
+const char kProgramName[] = "pelcor-author";
+
+// The Remitto file's path, or null when it cannot be named.
+Str remittoPath()
+{
+	entry_ref ref;
+	BPath path;
+	if (GetRemittoRef(&ref) != B_OK || path.SetTo(&ref) != B_OK)
+		return Str();
+	return Str(path.Path());
+}
 
 } // namespace
 
@@ -29,7 +44,7 @@ PelcorApp::PelcorApp() :
 {
 	// Without its icon the program still runs, with the platform's.
 	SetDesktopEntry(kDesktopEntry);
-	_product_list = ProductEntry::GetResourceList();
+	_product_list = _snapshot.ReadList();
 	openAuthorWindow();
 }
 
@@ -54,8 +69,10 @@ void PelcorApp::MessageReceived(BMessage* message)
 }
 
 // The author window is closing; with "list" true our list holds its
-// confirmed edits. A store that fails must not lose them: the user is told
-// why and gets the window back on the same list, to retry or to cancel.
+// confirmed edits. They are never lost: when another program has changed
+// the stored list since it was read, the user chooses whether to store over
+// it; a store that fails is reported. Either way a user who does not store
+// gets the window back on the same list, to retry or to cancel.
 void PelcorApp::windowGoing(BMessage* message)
 {
 	// The window is deleted once it has quit; nothing may reach it now.
@@ -65,30 +82,56 @@ void PelcorApp::windowGoing(BMessage* message)
 	bool store = false;
 	if (message->FindBool(kAuthorWindowList, &store) != B_OK || !store)
 		return;
+
+	// An empty list is not stored, so it overwrites nothing.
+	if (_product_list->CountItems() > 0 && _snapshot.StoreLosesChanges()) {
+		if (!askToStoreOverChanges()) {
+			openAuthorWindow(message);
+			_refused_quits++;
+			return;
+		}
+		// Those changes are the ones the user chose to store over.
+		_snapshot.Retake();
+	}
+
 	status_t status = ProductEntry::SaveResourceList(_product_list);
 	if (status == B_OK)
 		return;
 
 	reportFailedSave(status);
-	openAuthorWindow();
+	openAuthorWindow(message);
 	_refused_quits++;
 }
 
-void PelcorApp::openAuthorWindow()
+void PelcorApp::openAuthorWindow(const BMessage* gone)
 {
 	_author_window = new AuthorWindow(this, _product_list);
 	_author_messenger = BMessenger(_author_window);
+	if (gone != nullptr)
+		_author_window->TakeOver(gone);
 	_author_window->Show();
+}
+
+bool PelcorApp::askToStoreOverChanges()
+{
+	Str path = remittoPath();
+	Str text("The Remitto file '");
+	text += (const char*)path != nullptr ? (const char*)path : kRemittoAppName;
+	text += "' was changed by another program after it was opened. Store your product list "
+			"over those changes?";
+	BAlert* alert =
+		new BAlert("", text, "Cancel", "Store", nullptr, B_WIDTH_AS_USUAL, B_WARNING_ALERT);
+	beep();
+	return alert->Go() == 1;
 }
 
 void PelcorApp::reportFailedSave(status_t status)
 {
 	Str text("The product entries could not be stored in the Remitto file");
-	entry_ref ref;
-	BPath path;
-	if (GetRemittoRef(&ref) == B_OK && path.SetTo(&ref) == B_OK) {
+	Str path = remittoPath();
+	if ((const char*)path != nullptr) {
 		text += " '";
-		text += path.Path();
+		text += path;
 		text += "'";
 	}
 	text += ": ";
@@ -110,6 +153,18 @@ bool PelcorApp::QuitRequested()
 	return BApplication::QuitRequested();
 }
 
+// The kit hands over as arguments what it could not find as files.
+void PelcorApp::ArgvReceived(int32 argc, char** argv)
+{
+	for (int32 i = 1; i < argc; i++) {
+		struct stat info;
+		status_t status = BEntry(argv[i]).GetStat(&info);
+		beep();
+		fprintf(stderr, "%s: cannot read '%s': %s\n", kProgramName, argv[i],
+			status_text(status != B_OK ? status : B_ENTRY_NOT_FOUND));
+	}
+}
+
 // A file opened with the application becomes a new product, imported only
 // after the window's form has been committed, as the Import button does.
 void PelcorApp::RefsReceived(BMessage* message)
@@ -121,6 +176,14 @@ void PelcorApp::RefsReceived(BMessage* message)
 		beep();
 		return;
 	}
-	_author_window->OpenFile(message);
+	status_t status = _author_window->OpenFile(message);
 	_author_window->Unlock();
+	if (status == B_OK || status == B_CANCELED)
+		return;
+
+	entry_ref ref;
+	BPath path;
+	if (message->FindRef("refs", &ref) == B_OK && path.SetTo(&ref) == B_OK)
+		fprintf(
+			stderr, "%s: cannot read '%s' as a product entry file\n", kProgramName, path.Path());
 }

@@ -4,6 +4,8 @@
 #include <Application.h>
 #include <Messenger.h>
 
+#include "RemittoSnapshot.h"
+
 class AuthorWindow;
 class BList;
 
@@ -16,12 +18,16 @@ public:
 	virtual ~PelcorApp();
 
 	virtual void MessageReceived(BMessage* message);
+	// Files named on the command line that do not exist: a beep and a line
+	// on standard error for each.
+	virtual void ArgvReceived(int32 argc, char** argv);
 	virtual void RefsReceived(BMessage* message);
 	virtual bool QuitRequested();
 
 private:
-	void openAuthorWindow();
+	void openAuthorWindow(const BMessage* gone = nullptr);
 	void windowGoing(BMessage* message);
+	bool askToStoreOverChanges();
 	void reportFailedSave(status_t status);
 
 	AuthorWindow* _author_window;
@@ -30,8 +36,10 @@ private:
 	// 'awgn' is handled here.
 	BMessenger _author_messenger;
 	BList* _product_list;
+	// What _product_list was read from, checked before it is stored.
+	RemittoSnapshot _snapshot;
 	// Quit requests to refuse: the one the author window posts right after
-	// its 'awgn', when storing its edits failed and it was opened again.
+	// its 'awgn', when its edits were not stored and it was opened again.
 	int32 _refused_quits;
 };
 

@@ -131,7 +131,8 @@ AuthorWindow::AuthorWindow(BLooper* owner, BList* products) :
 	_import_panel(nullptr),
 	_export_messenger(nullptr),
 	_import_messenger(nullptr),
-	_current(0)
+	_current(0),
+	_form_shown(false)
 {
 	ProductEntry::SetExportReporter(&gExportAlert);
 	_working_list = new BList(20);
@@ -519,6 +520,7 @@ void AuthorWindow::SelectProduct(long index)
 		return;
 	_current = (int32)index;
 	ToDetails(entry);
+	_form_shown = true;
 }
 
 bool AuthorWindow::CommitChanges()
@@ -569,6 +571,10 @@ bool AuthorWindow::QuitRequested()
 
 	BMessage gone(kMsgWindowGone);
 	gone.AddBool(kAuthorWindowList, confirmed);
+	if (_product_menu->FindMarkedIndex() >= 0)
+		gone.AddInt32(kAuthorWindowProduct, _current);
+	if (_admin_window != nullptr && _admin_messenger.IsValid())
+		gone.AddMessenger(kAuthorWindowAdmin, _admin_messenger);
 	if (_owner != nullptr)
 		_owner->PostMessage(&gone);
 	if (_admin_window != nullptr)
@@ -659,6 +665,7 @@ void AuthorWindow::ClearDetails()
 	_postal_response_box->SetValue(B_CONTROL_OFF);
 	_registration_code_box->SetValue(B_CONTROL_OFF);
 	_required_keyword_box->SetValue(B_CONTROL_OFF);
+	_form_shown = true;
 }
 
 EntryDetails AuthorWindow::formDetails() const
@@ -751,34 +758,88 @@ void AuthorWindow::SaveRequested(entry_ref directory, const char* name)
 
 void AuthorWindow::RefsReceived(BMessage* message)
 {
+	importFile(message);
+}
+
+status_t AuthorWindow::importFile(BMessage* message)
+{
 	if (!Lock())
-		return;
+		return B_ERROR;
 
 	entry_ref ref;
 	BEntry file;
 	BPath path;
-	if (message == nullptr || message->FindRef("refs", &ref) != B_OK
-		|| file.SetTo(&ref, false) != B_OK || file.GetPath(&path) != B_OK) {
+	status_t status = B_BAD_VALUE;
+	if (message == nullptr || (status = message->FindRef("refs", &ref)) != B_OK
+		|| (status = file.SetTo(&ref, false)) != B_OK || (status = file.GetPath(&path)) != B_OK) {
 		beep();
 		Unlock();
-		return;
+		return status;
 	}
 
 	AddItem(kImportedName);
 	int32 last = _product_menu->CountItems() - 1;
 	SelectProduct(last);
 	ProductEntry* entry = static_cast<ProductEntry*>(_working_list->ItemAt(_current));
-	if (entry->Import(path.Path()) != B_OK) {
+	status = entry->Import(path.Path());
+	if (status != B_OK) {
 		beep();
 		DeleteItem(_product_menu->CountItems() - 1);
-	} else
+	} else {
 		ToDetails(entry);
+		// The menu names the product by the name the file gave it, as the
+		// record will store it.
+		BMenuItem* item = _product_menu->ItemAt(_current);
+		const char* name = entry->name;
+		if (item != nullptr && name != nullptr && name[0] != '\0') {
+			item->SetLabel(std::string(name, Utf8FitLength(name, kMaxNameBytes)).c_str());
+			item->SetMarked(true);
+		}
+	}
 
 	Unlock();
+	return status;
 }
 
-void AuthorWindow::OpenFile(BMessage* refsMessage)
+// At start the application can hand over a file before the window has
+// handled its first 'prod'; the form is then still empty, and committing it
+// would empty the first product.
+status_t AuthorWindow::OpenFile(BMessage* refsMessage)
 {
-	if (CommitChanges())
-		RefsReceived(refsMessage);
+	if (!_form_shown)
+		showMarkedProduct();
+	if (!CommitChanges())
+		return B_CANCELED;
+	return importFile(refsMessage);
+}
+
+void AuthorWindow::TakeOver(const BMessage* gone)
+{
+	if (gone == nullptr || !Lock())
+		return;
+
+	int32 product;
+	if (gone->FindInt32(kAuthorWindowProduct, &product) == B_OK && product >= 0
+		&& product < _product_menu->CountItems())
+		_product_menu->ItemAt(product)->SetMarked(true);
+
+	// The administration window has forgotten its old parent by the time it
+	// handles kMsgAdminNewParent: that parent's kMsgWindowGone is ahead of
+	// it in its queue.
+	BMessenger admin;
+	BLooper* looper = nullptr;
+	if (gone->FindMessenger(kAuthorWindowAdmin, &admin) == B_OK && admin.LockTarget()) {
+		admin.Target(&looper);
+		_admin_window = dynamic_cast<AdminWindow*>(looper);
+		if (_admin_window != nullptr) {
+			_admin_messenger = admin;
+			BMessage adopt(kMsgAdminNewParent);
+			adopt.AddPointer(kAdminParentWindow, static_cast<BWindow*>(this));
+			adopt.AddMessenger(kAdminParentMessenger, BMessenger(this));
+			admin.SendMessage(&adopt);
+		}
+		looper->Unlock();
+	}
+
+	Unlock();
 }

@@ -18,10 +18,15 @@ class BTextView;
 class ProductEntry;
 struct EntryDetails;
 
-// The bool field of the kMsgWindowGone that the author window posts to its
-// owner as it closes: true when the owner's product list now holds the
-// confirmed edits and is to be stored.
+// Fields of the kMsgWindowGone that the author window posts to its owner
+// as it closes. kAuthorWindowList, bool: true when the owner's product list
+// now holds the confirmed edits and is to be stored. kAuthorWindowProduct,
+// int32: the index of the product on show (absent when there is none).
+// kAuthorWindowAdmin, messenger: the administration window it had open
+// (absent when none), for a window that takes over (TakeOver).
 inline constexpr char kAuthorWindowList[] = "list";
+inline constexpr char kAuthorWindowProduct[] = "product";
+inline constexpr char kAuthorWindowAdmin[] = "admin";
 
 // The main window: a product menu over a working copy of the application's
 // product list, a form with the marked product's details, and the commands
@@ -46,9 +51,18 @@ public:
 	// no new product when it cannot be read. Takes the window lock itself.
 	virtual void RefsReceived(BMessage* message);
 
-	// For a file opened with the application: commits the form first and
-	// imports only when that succeeds. Call with the window locked.
-	void OpenFile(BMessage* refsMessage);
+	// For a file opened with the application: shows the marked product
+	// first when the form has not shown one yet, commits the form and
+	// imports only when that succeeds. B_OK when the file was imported,
+	// B_CANCELED when validation stopped, otherwise the import's failure
+	// (after its beep). Call with the window locked.
+	status_t OpenFile(BMessage* refsMessage);
+
+	// For a window opened again on the same list after its predecessor's
+	// edits could not be stored: shows the product the predecessor showed
+	// and adopts its administration window, both named by the
+	// predecessor's kMsgWindowGone. Call before the window is shown.
+	void TakeOver(const BMessage* gone);
 
 	// Product list operations; menu item i belongs to working entry i.
 	void AddItem(const char* name);
@@ -96,6 +110,7 @@ private:
 	void adminWindowGone();
 	void saveRequested(BMessage* message);
 	void releasePanels();
+	status_t importFile(BMessage* message);
 	BTextView* field(const char* name) const;
 	int32 readNumber(const char* name) const;
 	// The form's six texts, for the validation questions.
@@ -122,6 +137,9 @@ private:
 	BMessenger* _export_messenger;
 	BMessenger* _import_messenger;
 	int32 _current;
+	// Whether the form has been loaded from an entry (or cleared for an
+	// empty list) since construction; until then it holds nothing to commit.
+	bool _form_shown;
 };
 
 #endif // AUTHOR_WINDOW_H

@@ -17,11 +17,19 @@
 #include <TextView.h>
 #include <Window.h>
 
+#include <AdminWindow.h>
+#include <AppResources.h>
+#include <MenuItem.h>
+#include <MenuPrivate.h>
+#include <PopUpMenu.h>
 #include <ProductEntry.h>
+#include <ResourceFile.h>
 
 #include <PelcorApp.h>
 
+#include <QAction>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +37,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -128,11 +137,72 @@ protected:
 		window->Unlock();
 	}
 
+	// Runs the application as main does, with arguments as its command
+	// line. drive runs once the loop has started; the application quits
+	// when it returns, unless it has already.
+	void run(const std::vector<std::string>& arguments, const std::function<void()>& drive)
+	{
+		fArguments = arguments;
+		BPrivate::set_arguments_for_testing(&fArguments);
+		fApp = new PelcorApp;
+		QTimer::singleShot(0, [&] {
+			drive();
+			if (!BPrivate::app_is_quitting())
+				fApp->Quit();
+		});
+		fApp->Run();
+	}
+
+	// The author window on show, or null.
+	static BWindow* authorWindow()
+	{
+		for (int32 i = 0; i < be_app->CountWindows(); i++) {
+			BWindow* window = be_app->WindowAt(i);
+			if (window->FindView("ok") != nullptr && !window->IsHidden())
+				return window;
+		}
+		return nullptr;
+	}
+
+	static int32 adminWindowCount()
+	{
+		int32 count = 0;
+		for (int32 i = 0; i < be_app->CountWindows(); i++)
+			count += dynamic_cast<AdminWindow*>(be_app->WindowAt(i)) != nullptr;
+		return count;
+	}
+
+	static BPopUpMenu* productMenu(BWindow* window)
+	{
+		BMenu* bar = dynamic_cast<BMenu*>(window->ChildAt(0)->ChildAt(0)->ChildAt(0));
+		return bar != nullptr ? dynamic_cast<BPopUpMenu*>(bar->SubmenuAt(0)) : nullptr;
+	}
+
+	static std::string text(BWindow* window, const char* name)
+	{
+		BTextView* field = dynamic_cast<BTextView*>(window->FindView(name));
+		return field != nullptr ? field->Text() : "<no field>";
+	}
+
+	// Another program stores list (taken over) into the Remitto file.
+	void storeElsewhere(std::vector<ProductEntry*> entries)
+	{
+		BList list;
+		for (ProductEntry* entry : entries)
+			list.AddItem(entry);
+		ASSERT_EQ(ProductEntry::SaveResourceList(&list), B_OK);
+		for (ProductEntry* entry : entries)
+			delete entry;
+	}
+
 	std::filesystem::path fFolder;
 	std::string fRemitto;
 	std::vector<std::string> fArguments;
 	PelcorApp* fApp = nullptr;
 };
+
+const char kChangedQuestion[] = "' was changed by another program after it was opened. Store your "
+								"product list over those changes?";
 
 TEST_F(PelcorAppTest, OkStoresTheEditsAndEndsTheProgram)
 {
@@ -285,6 +355,212 @@ TEST_F(PelcorAppTest, AFileOpenedAfterTheWindowHasGoneBeeps)
 	ASSERT_TRUE(BPrivate::RunUntil([&] { return !gone.IsValid(); }));
 	ASSERT_TRUE(BPrivate::RunUntil([&] { return BPrivate::beep_count() == beeps + 1; }));
 	EXPECT_EQ(be_app->CountWindows(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// Started with an exchange file, the program imports it as a new product
+// once the window shows the first one: the first product is never
+// committed from a form that was never filled, and nothing is asked.
+TEST_F(PelcorAppTest, AFileOnTheCommandLineIsImportedWithoutTouchingTheFirstProduct)
+{
+	std::string exchange = (fFolder / "entry.txt").string();
+	std::ofstream(exchange) << "ProductEntry Begin: \nProductEntry Name: Foo\n"
+							   "ProductEntry Author: Bob\nProductEntry Comment: About Foo\n"
+							   "ProductEntry ProductCode: FOOO\nProductEntry SitePrice: 75\n"
+							   "ProductEntry End: \n";
+	BPrivate::ScriptedAlerts alerts;
+	std::string label;
+	run({exchange}, [&] {
+		BWindow* window = nullptr;
+		ASSERT_TRUE(BPrivate::RunUntil([&] {
+			window = authorWindow();
+			return window != nullptr && text(window, "author") == "Bob";
+		}));
+		label = productMenu(window)->Superitem()->Label();
+		click(window, "ok");
+		ASSERT_TRUE(BPrivate::RunUntil([] { return be_app->CountWindows() == 0; }));
+	});
+	EXPECT_EQ(alerts.Shown(), 0) << alerts.Last()->text;
+	EXPECT_EQ(label, "Foo");
+
+	std::vector<int32> prices;
+	EXPECT_EQ(storedNames(&prices), (std::vector<std::string>{"First", "Second", "Foo"}));
+	EXPECT_EQ(prices, (std::vector<int32>{200, 300, 75}));
+	BList* stored = ProductEntry::GetResourceList();
+	ProductEntry* first = (ProductEntry*)stored->ItemAt(0);
+	ASSERT_NE(first, nullptr);
+	EXPECT_STREQ(first->author, "Ada Lovelace");
+	EXPECT_STREQ(first->productCode, "ADAL");
+	ProductEntry::DeleteList(stored);
+}
+
+// A file named on the command line that cannot be read gets the beep of a
+// failed import and a line on standard error; nothing is imported.
+TEST_F(PelcorAppTest, AFileOnTheCommandLineThatCannotBeReadBeepsAndSaysSo)
+{
+	std::string folder = (fFolder / "a folder").string();
+	std::filesystem::create_directory(folder);
+	struct Row {
+		std::string path;
+		std::string message;
+	};
+	std::string missing = (fFolder / "missing.txt").string();
+	std::vector<Row> rows = {
+		{missing, "pelcor-author: cannot read '" + missing + "': No such file or directory\n"},
+		{folder, "pelcor-author: cannot read '" + folder + "' as a product entry file\n"},
+	};
+	for (const Row& row : rows) {
+		SCOPED_TRACE(row.path);
+		BPrivate::reset_beep_count();
+		testing::internal::CaptureStderr();
+		std::vector<std::string> labels;
+		run({row.path}, [&] {
+			ASSERT_TRUE(BPrivate::RunUntil([] { return BPrivate::beep_count() == 1; }));
+			BWindow* window = authorWindow();
+			ASSERT_NE(window, nullptr);
+			// Whatever is still queued has been handled once the form shows.
+			ASSERT_TRUE(BPrivate::RunUntil([&] { return text(window, "author") != ""; }));
+			BPopUpMenu* menu = productMenu(window);
+			for (int32 i = 0; i < menu->CountItems(); i++)
+				labels.push_back(menu->ItemAt(i)->Label());
+			click(window, "cancel");
+			ASSERT_TRUE(BPrivate::RunUntil([] { return be_app->CountWindows() == 0; }));
+		});
+		std::string error = testing::internal::GetCapturedStderr();
+		EXPECT_NE(error.find(row.message), std::string::npos) << error;
+		EXPECT_EQ(BPrivate::beep_count(), 1);
+		EXPECT_EQ(labels, (std::vector<std::string>{"First", "Second"}));
+		delete fApp;
+		fApp = nullptr;
+	}
+}
+
+// Another program's product list, stored while the window was open, is
+// not overwritten without asking: Cancel brings the window back with the
+// edits, Store stores them over it.
+TEST_F(PelcorAppTest, OkAsksBeforeStoringOverAnotherProgramsList)
+{
+	BWindow* window = start();
+	ASSERT_NE(window, nullptr);
+	replaceText(window, "site", "150");
+	storeElsewhere({makeEntry("First", 200), makeEntry("Second", 300), makeEntry("Third", 400)});
+
+	BPrivate::ScriptedAlerts alerts;
+	std::string question = "The Remitto file '" + fRemitto + kChangedQuestion;
+	alerts.Expect(question.c_str(), 0);
+	int32 beeps = BPrivate::beep_count();
+	click(window, "ok");
+	BWindow* again = nullptr;
+	ASSERT_TRUE(BPrivate::RunUntil([&] {
+		again = authorWindow();
+		return alerts.Shown() == 1 && again != nullptr && again != window
+			&& text(again, "site") == "150";
+	}));
+	EXPECT_TRUE(alerts.Failures().empty()) << alerts.Failures().front();
+	EXPECT_EQ(BPrivate::beep_count(), beeps + 1);
+	EXPECT_EQ(alerts.Last()->type, B_WARNING_ALERT);
+	EXPECT_EQ(storedNames(nullptr), (std::vector<std::string>{"First", "Second", "Third"}));
+
+	alerts.Expect(question.c_str(), 1);
+	click(again, "ok");
+	ASSERT_TRUE(BPrivate::RunUntil([] { return be_app->CountWindows() == 0; }));
+	EXPECT_EQ(alerts.Shown(), 2);
+	std::vector<int32> prices;
+	EXPECT_EQ(storedNames(&prices), (std::vector<std::string>{"First", "Second"}));
+	EXPECT_EQ(prices, (std::vector<int32>{150, 300}));
+}
+
+// Changes that leave the stored product list as it was read lose nothing,
+// so OK stores without asking.
+TEST_F(PelcorAppTest, ChangesThatKeepTheStoredListAreNotQuestioned)
+{
+	struct Row {
+		const char* label;
+		std::function<void()> change;
+	};
+	std::vector<Row> rows = {
+		{"an administrative text stored", [&] { ASSERT_EQ(ReplaceAppText(28, "Call us"), B_OK); }},
+		{"the same list stored again",
+			[&] {
+				storeElsewhere({makeEntry("First", 200), makeEntry("Second", 300)});
+			}},
+	};
+	for (const Row& row : rows) {
+		SCOPED_TRACE(row.label);
+		BWindow* window = start();
+		ASSERT_NE(window, nullptr);
+		replaceText(window, "site", "150");
+		row.change();
+		BPrivate::ScriptedAlerts alerts;
+		click(window, "ok");
+		ASSERT_TRUE(BPrivate::RunUntil([] { return be_app->CountWindows() == 0; }));
+		EXPECT_EQ(alerts.Shown(), 0) << alerts.Last()->text;
+		std::vector<int32> prices;
+		EXPECT_EQ(storedNames(&prices), (std::vector<std::string>{"First", "Second"}));
+		EXPECT_EQ(prices, (std::vector<int32>{150, 300}));
+		delete fApp;
+		fApp = nullptr;
+		storeElsewhere({makeEntry("First", 200), makeEntry("Second", 300)});
+	}
+}
+
+// When OK fails to store with the administration window open, the author
+// window that comes back keeps that one administration window, and shows
+// the product that was on show.
+TEST_F(PelcorAppTest, AFailedStoreKeepsTheAdministrationWindowAndTheProductOnShow)
+{
+	BWindow* window = start();
+	ASSERT_NE(window, nullptr);
+	BPopUpMenu* menu = productMenu(window);
+	ASSERT_NE(menu, nullptr);
+	BPrivate::menu_item_action(menu->ItemAt(1))->trigger();
+	ASSERT_TRUE(BPrivate::RunUntil([&] { return text(window, "site") == "300"; }));
+	replaceText(window, "site", "350");
+	click(window, "cash");
+	ASSERT_TRUE(BPrivate::RunUntil([] { return adminWindowCount() == 1; }));
+
+	{
+		std::ofstream damaged(fRemitto, std::ios::binary | std::ios::trunc);
+		damaged << std::string("RS\0\0", 4) << std::string(100, 'x');
+	}
+	BPrivate::ScriptedAlerts alerts;
+	alerts.Expect(
+		(std::string("The product entries could not be stored in the Remitto file '") + fRemitto
+			+ "': Bad data. Your edits are still in the window: press OK to try "
+			  "again, or Cancel to leave without storing them.")
+			.c_str(),
+		0);
+	click(window, "ok");
+	BWindow* again = nullptr;
+	ASSERT_TRUE(BPrivate::RunUntil([&] {
+		again = authorWindow();
+		return alerts.Shown() == 1 && again != nullptr && again != window
+			&& text(again, "site") == "350";
+	}));
+	EXPECT_EQ(productMenu(again)->FindMarkedIndex(), 1);
+	EXPECT_STREQ(productMenu(again)->Superitem()->Label(), "Second");
+
+	// "Admin..." brings the one that is open to the front. The window's
+	// 'prod', posted after the click, puts the author back once the click
+	// has been handled.
+	replaceText(again, "author", "");
+	click(again, "cash");
+	again->PostMessage('prod');
+	ASSERT_TRUE(BPrivate::RunUntil([&] { return text(again, "author") == "Ada Lovelace"; }));
+	EXPECT_EQ(adminWindowCount(), 1);
+
+	{
+		BFile file(fRemitto.c_str(), B_READ_WRITE | B_CREATE_FILE | B_ERASE_FILE);
+		ASSERT_EQ(file.InitCheck(), B_OK);
+	}
+	click(again, "ok");
+	ASSERT_TRUE(BPrivate::RunUntil([] { return be_app->CountWindows() == 0; }));
+	std::vector<int32> prices;
+	EXPECT_EQ(storedNames(&prices), (std::vector<std::string>{"First", "Second"}));
+	EXPECT_EQ(prices, (std::vector<int32>{200, 350}));
 }
 
 } // namespace

@@ -246,9 +246,10 @@ TEST_F(ExportImportTest, ImportAddsTheFileAsANewProduct)
 	EXPECT_EQ(panel->PanelMode(), B_OPEN_PANEL);
 	choose(panel, path);
 
-	EXPECT_EQ(labelsOf(fViews.menu), (std::vector<std::string>{"Cool App", "Imported Entry"}));
+	// The menu names the product by the name the file gives it.
+	EXPECT_EQ(labelsOf(fViews.menu), (std::vector<std::string>{"Cool App", "Foo"}));
 	EXPECT_EQ(fViews.menu->FindMarkedIndex(), 1);
-	EXPECT_STREQ(fViews.menu->Superitem()->Label(), "Imported Entry");
+	EXPECT_STREQ(fViews.menu->Superitem()->Label(), "Foo");
 	EXPECT_EQ(fieldText(kAuthor), "Bob Example");
 	EXPECT_EQ(fieldText(kSingle), "1-9/20,10-49/15");
 	EXPECT_EQ(fieldText(kSite), "90");
@@ -338,7 +339,7 @@ TEST_F(ExportImportTest, OpenFileCommitsTheFormBeforeImporting)
 	retype(fViews.fields[kSite], "125");
 	locked([&] { fWindow->OpenFile(&refs); });
 	settle();
-	EXPECT_EQ(labelsOf(fViews.menu), (std::vector<std::string>{"Cool App", "Imported Entry"}));
+	EXPECT_EQ(labelsOf(fViews.menu), (std::vector<std::string>{"Cool App", "Foo"}));
 	EXPECT_EQ(fieldText(kAuthor), "Bob Example");
 
 	fAlerts.Expect(kQ2, 0);

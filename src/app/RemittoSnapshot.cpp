@@ -1,0 +1,87 @@
+#include "RemittoSnapshot.h"
+
+#include <Entry.h>
+#include <File.h>
+#include <List.h>
+#include <Resources.h>
+
+#include <AppResources.h>
+#include <ProductEntry.h>
+#include <ProductEntryRsrc.h>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+
+RemittoSnapshot::RemittoSnapshot() :
+	_state(),
+	_digest(digestOf(nullptr))
+{
+}
+
+BList* RemittoSnapshot::ReadList()
+{
+	// Taken first: should the file change in between, the state differs
+	// from it at the next check and the list read here is compared.
+	_state = currentState();
+	BList* list = ProductEntry::GetResourceList();
+	_digest = digestOf(list);
+	return list;
+}
+
+bool RemittoSnapshot::StoreLosesChanges() const
+{
+	if (currentState() == _state)
+		return false;
+	BFile file;
+	BResources resources;
+	if (OpenAppResources(&file, &resources, B_READ_ONLY) != B_OK)
+		return false;
+	size_t size = 0;
+	void* data = resources.FindResource(kProductListType, kProductListId, &size);
+	resources.Unset();
+	BList* stored = ProductEntry::ListFromRecords(data, size);
+	free(data);
+	bool loses = stored->CountItems() > 0 && digestOf(stored) != _digest;
+	ProductEntry::DeleteList(stored);
+	return loses;
+}
+
+void RemittoSnapshot::Retake()
+{
+	ProductEntry::DeleteList(ReadList());
+}
+
+RemittoSnapshot::FileState RemittoSnapshot::currentState()
+{
+	FileState state;
+	entry_ref ref;
+	struct stat info;
+	if (GetRemittoRef(&ref) != B_OK || BEntry(&ref, true).GetStat(&info) != B_OK)
+		return state;
+	state.exists = true;
+	state.device = info.st_dev;
+	state.inode = info.st_ino;
+	state.size = info.st_size;
+	state.modified = (int64)info.st_mtim.tv_sec * 1000000000 + info.st_mtim.tv_nsec;
+	return state;
+}
+
+// FNV-1a over the records the list would be stored as, so that bytes a
+// record does not keep (after a text's NUL, the padding) play no part.
+uint64 RemittoSnapshot::digestOf(const BList* list)
+{
+	uint64 digest = 14695981039346656037ull;
+	int32 count = list != nullptr ? list->CountItems() : 0;
+	for (int32 i = 0; i < count; i++) {
+		ProductEntryRsrc record;
+		static_cast<const ProductEntry*>(list->ItemAt(i))->MakeRsrc(record);
+		uint8 bytes[kProductEntryRsrcSize];
+		record.Flatten(bytes);
+		for (uint8 byte : bytes) {
+			digest ^= byte;
+			digest *= 1099511628211ull;
+		}
+	}
+	return digest;
+}
