@@ -2,9 +2,13 @@
 #ifndef GUI_TEST_SUPPORT_H
 #define GUI_TEST_SUPPORT_H
 
+#include <QAbstractScrollArea>
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QString>
+#include <QTest>
 #include <QWidget>
 
 // Types UTF-8 text into a widget one character at a time, as a keyboard
@@ -18,6 +22,28 @@ inline void typeText(QWidget* widget, const char* utf8)
 		QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, text);
 		QApplication::sendEvent(widget, &release);
 	}
+}
+
+// Clicks a text widget, as the user does before pasting, and pastes while
+// the clipboard, and the primary selection where the platform has one, hold
+// a data object with nothing in it, as when no program owns them: Ctrl+V,
+// then the middle button.
+inline void pasteNothing(QWidget* widget)
+{
+	// Qt pastes only into a widget that has the focus of the active window.
+	widget->window()->activateWindow();
+	QTest::qWaitForWindowActive(widget->window());
+	QAbstractScrollArea* area = qobject_cast<QAbstractScrollArea*>(widget);
+	QWidget* surface = area != nullptr ? area->viewport() : widget;
+	QTest::mouseClick(surface, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+	QClipboard* clipboard = QApplication::clipboard();
+	clipboard->setMimeData(new QMimeData);
+	QTest::keyClick(widget, Qt::Key_V, Qt::ControlModifier);
+	if (clipboard->supportsSelection()) {
+		clipboard->setMimeData(new QMimeData, QClipboard::Selection);
+		QTest::mouseClick(surface, Qt::MiddleButton, Qt::NoModifier, QPoint(3, 3));
+	}
+	clipboard->clear();
 }
 
 #endif // GUI_TEST_SUPPORT_H

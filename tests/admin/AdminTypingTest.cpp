@@ -40,4 +40,21 @@ TEST_F(AdminTest, TypedLineBreaksAreStoredOneForEachEnter)
 	EXPECT_EQ(storedRsrc(kFirstAdminTextId + 3), "Dear buyer\n\nThanks\0"s);
 }
 
+// Pasting while nothing owns the clipboard or the primary selection leaves
+// the text as it was, and the window goes on.
+TEST_F(AdminTest, PastingFromAnEmptyClipboardKeepsTheText)
+{
+	putRsrc(kFirstAdminTextId + 1, "Contact us\0"s);
+	openAdmin();
+	AdminViews views(fAdmin);
+	postChoice(1);
+	ASSERT_TRUE(waitMarked(1));
+	QWidget* keys = BPrivate::view_focus_widget(views.text);
+	pasteNothing(keys);
+	QTest::keyClick(keys, Qt::Key_End, Qt::ControlModifier);
+	typeText(keys, "!");
+	closeAdmin();
+	EXPECT_EQ(storedRsrc(kFirstAdminTextId + 1), "Contact us!\0"s);
+}
+
 } // namespace

@@ -202,6 +202,12 @@ TEST_F(SimpleRequestTest, AnswersAndWhatTheBufferHolds)
 				QTest::mouseClick(keysOf(buttonOf(dialog, "Cancel")), Qt::LeftButton);
 			},
 			false, "Tool"},
+		{"pasting from an empty clipboard changes nothing",
+			[](SimpleRequest* dialog) {
+				pasteNothing(keysOf(fieldOf(dialog)));
+				QTest::keyClick(keysOf(fieldOf(dialog)), Qt::Key_Return);
+			},
+			true, "Cool App"},
 		{"a quit request without a source counts as Cancel",
 			[](SimpleRequest* dialog) { dialog->PostMessage(B_QUIT_REQUESTED); }, false,
 			"Cool App"},

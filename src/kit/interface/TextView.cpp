@@ -96,15 +96,27 @@ public:
 protected:
 	bool focusNextPrevChild(bool) override { return false; }
 
+	// Pastes (Ctrl+V, the middle button's primary selection) and drops end
+	// here. Only plain text is taken; Qt's own handling is never reached,
+	// since it crashes on a data object that holds nothing, which is what
+	// an unowned clipboard gives.
 	void insertFromMimeData(const QMimeData* source) override
 	{
-		if (fOwner == nullptr || !source->hasText()) {
-			QTextEdit::insertFromMimeData(source);
+		if (fOwner == nullptr || source == nullptr || !fOwner->IsEditable())
+			return;
+		if (!source->hasText()) {
+			// Something that is not text (an image) is refused.
+			if (!source->formats().isEmpty())
+				beep();
 			return;
 		}
 		std::string text = fOwner->fitted(source->text().toUtf8().toStdString());
-		if (!text.empty())
-			textCursor().insertText(QString::fromUtf8(text.data(), (qsizetype)text.size()));
+		if (text.empty())
+			return;
+		QTextCursor cursor = textCursor();
+		cursor.insertText(toDocument(text.data(), (int32)text.size()));
+		setTextCursor(cursor);
+		ensureCursorVisible();
 	}
 
 	void dragEnterEvent(QDragEnterEvent* event) override

@@ -14,7 +14,9 @@
 #include <QTextEdit>
 #include <QTextFrame>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -383,4 +385,118 @@ TEST_F(TextViewTest, EveryEnterIsOneLineBreak)
 		QTest::keyClick(fEdit, Qt::Key_Z, Qt::ControlModifier);
 		EXPECT_STRNE(fView->Text(), row.expected);
 	}
+}
+
+// The clipboard and the primary selection may hold nothing, or data that is
+// not text (nobody owns them, or an image was copied): a paste inserts
+// nothing, and beeps when something that is not text was refused.
+TEST_F(TextViewTest, PastingDataWithoutTextInsertsNothing)
+{
+	struct Row {
+		const char* label;
+		std::function<QMimeData*()> make;
+		int32 beeps;
+	};
+	const std::vector<Row> rows = {
+		{"an empty data object", [] { return new QMimeData; }, 0},
+		{"an image",
+			[] {
+				QMimeData* data = new QMimeData;
+				data->setData(QStringLiteral("image/png"), QByteArray("\x89PNG", 4));
+				return data;
+			},
+			1},
+		{"rich text without plain text",
+			[] {
+				QMimeData* data = new QMimeData;
+				data->setHtml(QStringLiteral("<b>bold</b>"));
+				return data;
+			},
+			1},
+		{"empty text",
+			[] {
+				QMimeData* data = new QMimeData;
+				data->setText(QString());
+				return data;
+			},
+			0},
+	};
+	for (const Row& row : rows) {
+		SCOPED_TRACE(row.label);
+		fView->SetText("keep");
+		fView->Select(2, 2);
+		QApplication::clipboard()->setMimeData(row.make());
+		BPrivate::reset_beep_count();
+		QTest::keyClick(fEdit, Qt::Key_V, Qt::ControlModifier);
+		EXPECT_STREQ(fView->Text(), "keep");
+		EXPECT_EQ(BPrivate::beep_count(), row.beeps);
+
+		// Where the platform has a primary selection, the middle button
+		// pastes it the same way.
+		QClipboard* clipboard = QApplication::clipboard();
+		if (clipboard->supportsSelection()) {
+			clipboard->setMimeData(row.make(), QClipboard::Selection);
+			QTextEdit* edit = static_cast<QTextEdit*>(fEdit);
+			QTest::mouseClick(edit->viewport(), Qt::MiddleButton, Qt::NoModifier, QPoint(5, 5));
+			EXPECT_STREQ(fView->Text(), "keep");
+		}
+	}
+	QApplication::clipboard()->clear();
+
+	// A read-only view takes nothing from the clipboard either.
+	fView->MakeEditable(false);
+	QApplication::clipboard()->setText(QStringLiteral("text"));
+	QTest::keyClick(fEdit, Qt::Key_V, Qt::ControlModifier);
+	EXPECT_STREQ(fView->Text(), "keep");
+	QApplication::clipboard()->clear();
+}
+
+// Carriage returns and line breaks of pasted text arrive as they were.
+TEST_F(TextViewTest, PastedTextKeepsItsLineEnds)
+{
+	fView->SetText("");
+	QApplication::clipboard()->setText(QStringLiteral("a\r\nb\nc\rd"));
+	QTest::keyClick(fEdit, Qt::Key_V, Qt::ControlModifier);
+	EXPECT_STREQ(fView->Text(), "a\r\nb\nc\rd");
+	QApplication::clipboard()->clear();
+}
+
+// A character is taken whole or not at all: with room for three bytes, a
+// four-byte character typed or pasted is dropped whole, with a beep.
+TEST_F(TextViewTest, ACharacterLongerThanTheRoomLeftIsDroppedWhole)
+{
+	const char* clef = "\xf0\x9d\x84\x9e";
+	struct Row {
+		const char* label;
+		bool paste;
+		const char* text;
+		const char* expected;
+	};
+	const Row rows[] = {
+		{"typed", false, clef, "abcde"},
+		{"pasted alone", true, clef, "abcde"},
+		{"pasted after a letter", true, "x\xf0\x9d\x84\x9e", "abcdex"},
+		{"pasted after two letters", true, "xy\xf0\x9d\x84\x9e", "abcdexy"},
+	};
+	for (const Row& row : rows) {
+		SCOPED_TRACE(row.label);
+		fView->SetMaxBytes(8);
+		fView->SetText("abcde");
+		fView->Select(5, 5);
+		BPrivate::reset_beep_count();
+		if (row.paste) {
+			QApplication::clipboard()->setText(QString::fromUtf8(row.text));
+			QTest::keyClick(fEdit, Qt::Key_V, Qt::ControlModifier);
+		} else {
+			typeText(fEdit, row.text);
+		}
+		EXPECT_STREQ(fView->Text(), row.expected);
+		EXPECT_EQ(BPrivate::beep_count(), 1);
+	}
+	// With four bytes of room it fits.
+	fView->SetText("abcd");
+	fView->Select(4, 4);
+	typeText(fEdit, clef);
+	EXPECT_EQ(std::string(fView->Text()), std::string("abcd") + clef);
+	QApplication::clipboard()->clear();
 }
