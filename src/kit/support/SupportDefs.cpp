@@ -27,6 +27,12 @@ const char* status_text(status_t status)
 			return "Bad thread id";
 		case B_CANCELED:
 			return "Operation canceled";
+		case B_NOT_A_FILE:
+			return "Not a regular file";
+		case B_FILE_LOCKED:
+			return "File is locked by another program";
+		case B_FILE_HAS_LINKS:
+			return "File has several hard links; writing one name would split them";
 		default:
 			break;
 	}

@@ -26,11 +26,10 @@ typedef int32 port_id;
 
 // Status codes. B_OK is success; every failure is negative. Codes that have
 // a POSIX counterpart are that errno negated, so strerror(-status) names
-// them; the others live at the bottom of the int32 range (status_text
-// describes every code).
+// them; the others live at the bottom of the int32 range. Every code has a
+// text of its own (status_text).
 #define B_OK ((status_t)0)
 #define B_NO_ERROR B_OK
-#define B_ERROR ((status_t)-1)
 
 #define B_GENERAL_ERROR_BASE INT32_MIN
 #define B_NO_INIT (B_GENERAL_ERROR_BASE + 1)
@@ -42,6 +41,13 @@ typedef int32 port_id;
 #define B_MISMATCHED_VALUES (B_GENERAL_ERROR_BASE + 7)
 #define B_BAD_THREAD_ID (B_GENERAL_ERROR_BASE + 8)
 #define B_CANCELED (B_GENERAL_ERROR_BASE + 9)
+// Not -1: that is -EPERM, B_NOT_ALLOWED.
+#define B_ERROR (B_GENERAL_ERROR_BASE + 10)
+
+// Refusals of the storage kit.
+#define B_NOT_A_FILE (B_GENERAL_ERROR_BASE + 11)     // a FIFO, device or socket
+#define B_FILE_LOCKED (B_GENERAL_ERROR_BASE + 12)    // another writer kept its lock
+#define B_FILE_HAS_LINKS (B_GENERAL_ERROR_BASE + 13) // several hard links
 
 #define B_NO_MEMORY ((status_t)-ENOMEM)
 #define B_BAD_VALUE ((status_t)-EINVAL)
