@@ -108,10 +108,9 @@ TEST_F(ProductToolTest, FailuresChangeNothing)
 		{{"import", missing, samples[0]}, missing + ": No such file or directory"},
 		{{"import", text, samples[0]}, text + ": "},
 	};
-	// A write that fails half-way: the export's alert is not shown to a
-	// console user, the tool's own line says what happened.
+	// A device is refused before anything is written to it.
 	if (access("/dev/full", W_OK) == 0)
-		rows.push_back({{"export", fFile, "0", "/dev/full"}, "/dev/full: No space left on device"});
+		rows.push_back({{"export", fFile, "0", "/dev/full"}, "/dev/full: Not a regular file"});
 	for (const Row& row : rows) {
 		SCOPED_TRACE(row.message);
 		ToolResult result = RunTool(row.arguments);

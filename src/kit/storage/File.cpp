@@ -93,27 +93,32 @@ status_t BFile::SetTo(const char* path, uint32 openMode)
 	if (fStatus != B_OK)
 		return fStatus;
 
-	// Refusing a folder before opening keeps O_CREAT or O_TRUNC from ever
-	// acting on one.
+	// Refusing a folder, FIFO or device before opening keeps O_CREAT or
+	// O_TRUNC from ever acting on one; O_NONBLOCK keeps a FIFO that takes
+	// its place meanwhile from blocking the open, and fstat refuses it.
 	struct stat info;
-	if (stat(normalized.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-		fStatus = B_IS_A_DIRECTORY;
+	if (stat(normalized.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+		fStatus = S_ISDIR(info.st_mode) ? B_IS_A_DIRECTORY : B_NOT_A_FILE;
 		return fStatus;
 	}
 
 	int fd;
 	do {
-		fd = open(normalized.c_str(), flags, 0666);
+		fd = open(normalized.c_str(), flags | O_NONBLOCK, 0666);
 	} while (fd < 0 && errno == EINTR);
 	if (fd < 0) {
 		fStatus = errno_to_status(errno);
 		return fStatus;
 	}
-	if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+	if (fstat(fd, &info) != 0)
+		fStatus = errno_to_status(errno);
+	else if (!S_ISREG(info.st_mode))
+		fStatus = S_ISDIR(info.st_mode) ? B_IS_A_DIRECTORY : B_NOT_A_FILE;
+	if (fStatus != B_OK) {
 		close(fd);
-		fStatus = B_IS_A_DIRECTORY;
 		return fStatus;
 	}
+	fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
 
 	char resolved[PATH_MAX];
 	if (realpath(normalized.c_str(), resolved) == nullptr) {

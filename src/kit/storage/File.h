@@ -23,8 +23,10 @@ public:
 	BFile& operator=(const BFile&) = delete;
 
 	// Opens the file with the given mode (StorageDefs.h), closing what was
-	// open before. A symbolic link is followed. B_IS_A_DIRECTORY for a
-	// folder, otherwise the system's reason as a status.
+	// open before. A symbolic link is followed. Only regular files open:
+	// B_IS_A_DIRECTORY for a folder, B_NOT_A_FILE for a FIFO, device or
+	// socket (refused without blocking and without truncating it), otherwise
+	// the system's reason as a status.
 	status_t SetTo(const char* path, uint32 openMode);
 	status_t SetTo(const entry_ref* ref, uint32 openMode);
 	status_t SetTo(const BEntry* entry, uint32 openMode);

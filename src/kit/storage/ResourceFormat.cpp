@@ -20,6 +20,7 @@ const uint32 kUnusedSectionSize = 0x168;
 const uint32 kTrailerSize = 8;
 const size_t kSeparatorSize = 8;
 const size_t kRecordHeaderSize = 10;
+const uint64 kMaxElfAlignment = 10 * 1024 * 1024;
 
 static_assert(kIndexEntriesOffset == 0xC8, "index entries follow the index header");
 static_assert(kIndexSectionOffset + kIndexSectionUnit + kUnusedSectionSize == 0x7AC,
@@ -209,7 +210,13 @@ status_t locateElf(ResourceSource& source, uint64 fileSize, ResourceLayout* layo
 	}
 
 	// Only ELF32 aligns the block to its segments; a 64-bit image aligns to
-	// 8 whatever its segments ask for.
+	// 8 whatever its segments ask for. An alignment that is not a power of
+	// two, or so large that the padding alone could take gigabytes, is not
+	// one a real executable has.
+	if (!is64
+		&& (largestAlign > kMaxElfAlignment
+			|| (largestAlign > 1 && (largestAlign & (largestAlign - 1)) != 0)))
+		return B_UNSUPPORTED;
 	uint64 align = is64 ? 8 : std::max<uint64>(32, largestAlign);
 	uint64 base;
 	if (!addChecked(end, align - 1, &base))
@@ -324,21 +331,50 @@ status_t LocateResourceBlock(ResourceSource& source, uint64 fileSize, ResourceLa
 	return B_OK;
 }
 
-status_t ParseResourceBlock(
-	const uint8* block, size_t length, bool* bigEndian, std::vector<ResourceItem>* items)
+namespace {
+
+class MemorySource : public ResourceSource {
+public:
+	MemorySource(const uint8* bytes, size_t length) :
+		fBytes(bytes),
+		fLength(length)
+	{
+	}
+
+	status_t ReadAt(uint64 position, void* buffer, size_t size) override
+	{
+		if (!fits(position, size, fLength))
+			return B_BAD_DATA;
+		memcpy(buffer, fBytes + position, size);
+		return B_OK;
+	}
+
+private:
+	const uint8* fBytes;
+	size_t fLength;
+};
+
+} // namespace
+
+status_t ParseResourceBlock(ResourceSource& source, uint64 base, uint64 length, bool* bigEndian,
+	std::vector<ResourceItem>* items)
 {
 	items->clear();
 	if (length < kIndexEntriesOffset)
 		return B_BAD_DATA;
 
+	uint8 head[kIndexEntriesOffset];
+	status_t status = source.ReadAt(base, head, sizeof(head));
+	if (status != B_OK)
+		return status;
 	bool big;
-	if (ReadLittle32(block) == kBlockMagic)
+	if (ReadLittle32(head) == kBlockMagic)
 		big = false;
-	else if (ReadBig32(block) == kBlockMagic)
+	else if (ReadBig32(head) == kBlockMagic)
 		big = true;
 	else
 		return B_BAD_DATA;
-	WordReader reader(block, big);
+	WordReader reader(head, big);
 
 	// The resource count at offset 4 is not trusted: real files disagree
 	// with their own index.
@@ -352,71 +388,84 @@ status_t ParseResourceBlock(
 	uint64 indexEnd = kIndexSectionOffset + indexSize;
 	if (indexEnd > length)
 		return B_BAD_DATA;
+	uint64 tableOffset = reader.U32(kTableOffsetWord);
+	uint64 tableSize = reader.U32(kTableSizeWord);
+	if (tableSize < kTrailerSize || !fits(tableOffset, tableSize, length))
+		return B_BAD_DATA;
+
+	// Only the index and the info table are read; the data stays in the
+	// file until someone asks for it, so slots that share bytes cost nothing.
+	std::vector<uint8> index(indexEnd);
+	status = source.ReadAt(base, index.data(), index.size());
+	if (status != B_OK)
+		return status;
+	std::vector<uint8> table(tableSize);
+	status = source.ReadAt(base + tableOffset, table.data(), table.size());
+	if (status != B_OK)
+		return status;
+	WordReader indexReader(index.data(), big);
+	WordReader tableReader(table.data(), big);
 
 	// Slots run up to the first one that holds the filler pattern. A slot
 	// whose data lies outside the file is kept aside: it is harmless unless
 	// the info table names it.
 	std::vector<Slot> slots;
 	for (uint64 at = kIndexEntriesOffset; at + kIndexEntrySize <= indexEnd; at += kIndexEntrySize) {
-		uint32 offset = reader.U32(at);
-		uint32 size = reader.U32(at + 4);
+		uint32 offset = indexReader.U32(at);
+		uint32 size = indexReader.U32(at + 4);
 		if (offset == fillerAt(at) && size == fillerAt(at + 4))
 			break;
 		slots.push_back(Slot{offset, size, fits(offset, size, length), false});
 	}
 
-	uint64 tableOffset = reader.U32(kTableOffsetWord);
-	uint64 tableSize = reader.U32(kTableSizeWord);
-	if (tableSize < kTrailerSize || !fits(tableOffset, tableSize, length))
-		return B_BAD_DATA;
-	uint64 tableEnd = tableOffset + tableSize - kTrailerSize;
-	uint32 storedChecksum = reader.U32(tableEnd);
-	uint32 terminator = reader.U32(tableEnd + 4);
-	if (terminator == 0
-		&& storedChecksum != ResourceChecksum(block + tableOffset, tableSize - kTrailerSize))
+	uint64 tableEnd = tableSize - kTrailerSize;
+	uint32 storedChecksum = tableReader.U32(tableEnd);
+	uint32 terminator = tableReader.U32(tableEnd + 4);
+	if (terminator == 0 && storedChecksum != ResourceChecksum(table.data(), tableEnd))
 		return B_BAD_DATA;
 
 	std::vector<ResourceItem> bySlot(slots.size());
-	uint64 at = tableOffset;
+	const uint8* bytes = table.data();
+	uint64 at = 0;
 	while (at < tableEnd) {
-		if (at + kSeparatorSize <= tableEnd && isSeparator(block + at)) {
+		if (at + kSeparatorSize <= tableEnd && isSeparator(bytes + at)) {
 			// The end of an empty table, or a type without records.
 			at += kSeparatorSize;
 			continue;
 		}
 		if (at + 4 > tableEnd)
 			return B_BAD_DATA;
-		type_code type = reader.U32(at);
+		type_code type = tableReader.U32(at);
 		at += 4;
 		while (true) {
-			if (at + kSeparatorSize <= tableEnd && isSeparator(block + at)) {
+			if (at + kSeparatorSize <= tableEnd && isSeparator(bytes + at)) {
 				at += kSeparatorSize;
 				break;
 			}
 			if (at + kRecordHeaderSize > tableEnd)
 				return B_BAD_DATA;
-			int32 id = (int32)reader.U32(at);
-			uint32 index = reader.U32(at + 4);
-			uint16 nameSize = reader.U16(at + 8);
+			int32 id = (int32)tableReader.U32(at);
+			uint32 slotIndex = tableReader.U32(at + 4);
+			uint16 nameSize = tableReader.U16(at + 8);
 			at += kRecordHeaderSize;
 			if (at + nameSize > tableEnd)
 				return B_BAD_DATA;
-			const char* name = (const char*)block + at;
+			const char* name = (const char*)bytes + at;
 			at += nameSize;
 
-			if (index == 0 || index > slots.size())
+			if (slotIndex == 0 || slotIndex > slots.size())
 				continue;
-			Slot& slot = slots[index - 1];
+			Slot& slot = slots[slotIndex - 1];
 			if (slot.named || !slot.inFile)
 				return B_BAD_DATA;
 			slot.named = true;
-			ResourceItem& item = bySlot[index - 1];
+			ResourceItem& item = bySlot[slotIndex - 1];
 			item.type = type;
 			item.id = id;
 			// A name without its NUL is taken as it stands.
 			item.name.assign(name, strnlen(name, nameSize));
-			item.data = std::make_shared<const std::vector<uint8>>(
-				block + slot.offset, block + slot.offset + slot.size);
+			item.offset = base + slot.offset;
+			item.size = slot.size;
 		}
 	}
 
@@ -436,8 +485,15 @@ status_t ParseResourceBlock(
 	return B_OK;
 }
 
-status_t MakeResourceBlock(
-	const std::vector<ResourceItem>& items, bool bigEndian, std::vector<uint8>* block)
+status_t ParseResourceBlock(
+	const uint8* block, size_t length, bool* bigEndian, std::vector<ResourceItem>* items)
+{
+	MemorySource source(block, length);
+	return ParseResourceBlock(source, 0, length, bigEndian, items);
+}
+
+status_t PlanResourceBlock(
+	const std::vector<ResourceItem>& items, bool bigEndian, ResourceBlockPlan* plan)
 {
 	uint64 count = items.size();
 	uint64 indexSize = (kIndexHeaderSize + kIndexEntrySize * count + kIndexSectionUnit - 1)
@@ -447,9 +503,10 @@ status_t MakeResourceBlock(
 	uint64 tableSize = kTrailerSize + kSeparatorSize;
 	for (size_t i = 0; i < items.size(); i++) {
 		const ResourceItem& item = items[i];
-		if (item.name.size() >= UINT16_MAX || item.name.find('\0') != std::string::npos)
+		if (item.name.size() >= UINT16_MAX || item.name.find('\0') != std::string::npos
+			|| item.size > UINT32_MAX)
 			return B_BAD_VALUE;
-		dataSize += item.data ? item.data->size() : 0;
+		dataSize += item.size;
 		if (i == 0 || item.type != items[i - 1].type)
 			tableSize += 4 + (i == 0 ? 0 : kSeparatorSize);
 		tableSize += kRecordHeaderSize + (item.name.empty() ? 0 : item.name.size() + 1);
@@ -458,15 +515,15 @@ status_t MakeResourceBlock(
 		return B_BAD_VALUE;
 	uint32 tableOffset = (uint32)(dataStart + dataSize);
 
-	block->clear();
-	block->reserve(tableOffset + tableSize);
-	BlockWriter out(*block, bigEndian);
-
+	std::vector<uint8>& head = plan->head;
+	head.clear();
+	head.reserve(dataStart);
+	BlockWriter out(head, bigEndian);
 	out.PutU32(kBlockMagic);
 	out.PutU32((uint32)count);
 	out.PutU32(kIndexSectionOffset);
 	out.PutU32((uint32)(kIndexSectionOffset + indexSize));
-	block->resize(kIndexSectionOffset, 0);
+	head.resize(kIndexSectionOffset, 0);
 
 	out.PutU32(kIndexSectionOffset);
 	out.PutU32((uint32)indexSize);
@@ -480,39 +537,38 @@ status_t MakeResourceBlock(
 
 	uint64 dataOffset = dataStart;
 	for (const ResourceItem& item : items) {
-		uint32 size = item.data ? (uint32)item.data->size() : 0;
 		out.PutU32((uint32)dataOffset);
-		out.PutU32(size);
+		out.PutU32((uint32)item.size);
 		out.PutU32(0);
-		dataOffset += size;
+		dataOffset += item.size;
 	}
 	out.PutFillerUntil(kIndexSectionOffset + indexSize);
 	out.PutFillerUntil(dataStart);
 
-	for (const ResourceItem& item : items) {
-		if (item.data && !item.data->empty())
-			out.PutBytes(item.data->data(), item.data->size());
-	}
-
+	std::vector<uint8>& table = plan->table;
+	table.clear();
+	table.reserve(tableSize);
+	BlockWriter info(table, bigEndian);
 	for (size_t i = 0; i < items.size(); i++) {
 		const ResourceItem& item = items[i];
 		if (i == 0 || item.type != items[i - 1].type) {
 			if (i > 0)
-				out.PutSeparator();
-			out.PutU32(item.type);
+				info.PutSeparator();
+			info.PutU32(item.type);
 		}
-		out.PutU32((uint32)item.id);
-		out.PutU32((uint32)(i + 1));
+		info.PutU32((uint32)item.id);
+		info.PutU32((uint32)(i + 1));
 		if (item.name.empty()) {
-			out.PutU16(0);
+			info.PutU16(0);
 		} else {
-			out.PutU16((uint16)(item.name.size() + 1));
-			out.PutBytes(item.name.c_str(), item.name.size() + 1);
+			info.PutU16((uint16)(item.name.size() + 1));
+			info.PutBytes(item.name.c_str(), item.name.size() + 1);
 		}
 	}
-	out.PutSeparator();
-	out.PutU32(ResourceChecksum(block->data() + tableOffset, out.Size() - tableOffset));
-	out.PutU32(0);
+	info.PutSeparator();
+	info.PutU32(ResourceChecksum(table.data(), table.size()));
+	info.PutU32(0);
+	plan->dataSize = dataSize;
 	return B_OK;
 }
 

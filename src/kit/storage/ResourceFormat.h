@@ -12,14 +12,17 @@
 
 namespace BPrivate {
 
-// One resource as the block carries it. The data is shared between the
-// state read from the file and the state being edited, so an unchanged
-// resource costs its bytes only once. An empty name means "no name".
+// One resource as the block carries it. Its size bytes are either in memory
+// at bytes (shared, so that copies of an item cost nothing) or, when bytes
+// is null, at offset of the file the block was parsed from. An empty name
+// means "no name".
 struct ResourceItem {
 	type_code type = 0;
 	int32 id = 0;
 	std::string name;
-	std::shared_ptr<const std::vector<uint8>> data;
+	std::shared_ptr<const uint8> bytes;
+	uint64 offset = 0;
+	size_t size = 0;
 };
 
 enum class ResourceContainer {
@@ -51,20 +54,36 @@ public:
 };
 
 // Finds the block of a file of fileSize bytes. B_BAD_DATA when the
-// container is known but its headers are truncated or inconsistent; a file
-// of no known kind is B_OK with ResourceContainer::kUnknown.
+// container is known but its headers are truncated or inconsistent,
+// B_UNSUPPORTED for an ELF32 whose segment alignment is not a power of two
+// or above 10 MiB; a file of no known kind is B_OK with
+// ResourceContainer::kUnknown.
 status_t LocateResourceBlock(ResourceSource& source, uint64 fileSize, ResourceLayout* layout);
 
-// Parses a block of length bytes into items, in slot order, and reports its
-// byte order. B_BAD_DATA for any corruption; nothing is read outside the
-// buffer.
+// Parses the block of length bytes at base of source into items, in slot
+// order, and reports its byte order. Only the headers, the index and the
+// info table are read; each item's data is left in the source at its
+// offset. B_BAD_DATA for any corruption; nothing outside the block is read.
+status_t ParseResourceBlock(ResourceSource& source, uint64 base, uint64 length, bool* bigEndian,
+	std::vector<ResourceItem>* items);
+// The same for a block in memory; item offsets are relative to block.
 status_t ParseResourceBlock(
 	const uint8* block, size_t length, bool* bigEndian, std::vector<ResourceItem>* items);
 
-// The canonical block for items, in the given byte order. B_BAD_VALUE when
-// the items cannot be expressed (too many, a name or data too large).
-status_t MakeResourceBlock(
-	const std::vector<ResourceItem>& items, bool bigEndian, std::vector<uint8>* block);
+// The canonical block for items, without their data: head is the header,
+// the index section and the unused section, which the data of the items
+// follows back to back in item order (dataSize bytes), and table the info
+// table with its trailer, which ends the block.
+struct ResourceBlockPlan {
+	std::vector<uint8> head;
+	uint64 dataSize = 0;
+	std::vector<uint8> table;
+};
+
+// Plans the block for items in the given byte order. B_BAD_VALUE when the
+// items cannot be expressed (too many, a name or data too large).
+status_t PlanResourceBlock(
+	const std::vector<ResourceItem>& items, bool bigEndian, ResourceBlockPlan* plan);
 
 // The info-table checksum of length bytes.
 uint32 ResourceChecksum(const uint8* bytes, size_t length);

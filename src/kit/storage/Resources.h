@@ -9,22 +9,32 @@ class BFile;
 // executable (ELF32, ELF64, PEF) carrying a resource block, in either byte
 // order. (type, id) is unique within a file.
 //
-// SetTo reads the whole resource block; changes are kept in memory and
-// written by Sync, or when the object is unset or destroyed. A write
-// replaces the file as a whole (new file, flushed, renamed over the old
-// one, permissions, owner and extended attributes kept), keeps everything
-// outside the block byte for byte, and leaves the file untouched when the
-// resources end up as they were.
+// SetTo reads the block's index and names; data is read when asked for,
+// from the file as SetTo found it. Changes are kept in memory and written
+// by Sync, or when the object is unset or destroyed. A write replaces the
+// file as a whole: a new file, flushed, renamed over the old one, then the
+// folder flushed; permissions, owner (or, where the writer may not keep
+// it, the group) and extended attributes kept; everything outside the
+// block kept byte for byte. An interrupted write leaves nothing beside the
+// file: the new file is unnamed until it is complete (or, where the file
+// system cannot do that, is named ".NAME.writing-XXXXXX" and removed by
+// the next writer). Resources that end up as they were leave the file
+// untouched, and a BResources that nobody changed compares nothing.
+//
+// Refused for writing, with the file left as it is: a file with several
+// hard links (B_FILE_HAS_LINKS: writing one name anew would split them), a
+// file whose block cannot be parsed (B_BAD_DATA at SetTo), a file of no
+// known kind (B_UNSUPPORTED).
 //
 // Locking: while a BResources is bound to a file opened for writing it holds
 // an exclusive lock on it, from SetTo (which reads the block) to Unset, and
 // every Sync writes under that same lock. A second writer of the same file,
 // in this or another process or thread, waits in SetTo until the first is
-// unset. So a command that reads, changes and writes a file does all three
-// through one BResources bound to one BFile opened B_READ_WRITE: nobody can
-// change the file between its read and its rename, and the file is parsed
-// once. (Binding a second BResources to the same file while the first is
-// bound waits for the first, from the same thread too.)
+// unset: at most a few seconds, saying on standard error that it waits,
+// then SetTo fails with B_FILE_LOCKED. So a command that reads, changes and writes a file does all
+// three through one BResources bound to one BFile opened B_READ_WRITE: nobody can change the file
+// between its read and its rename, and the file is parsed once. (Binding a second BResources to the
+// same file while the first is bound waits for the first, from the same thread too.)
 class BResources {
 public:
 	BResources();
@@ -54,6 +64,15 @@ public:
 	// the file was not opened for writing.
 	status_t AddResource(
 		type_code type, int32 id, const void* data, size_t size, const char* name = nullptr);
+	// Replaces resource (type, id): removes the old one, wherever it was,
+	// adds the new one at the end and writes the file before returning, as
+	// RemoveResource, AddResource and Sync would, but without copying data:
+	// the bytes are read during the call only. On failure the resources are
+	// as they were before the call and nothing more is written for it; the
+	// one exception is a failed flush of the folder after the rename, which
+	// is reported while the file holds the new resources.
+	status_t StoreResource(
+		type_code type, int32 id, const void* data, size_t size, const char* name = nullptr);
 	// B_ENTRY_NOT_FOUND when there is no such resource.
 	status_t RemoveResource(type_code type, int32 id);
 
@@ -68,6 +87,10 @@ public:
 
 	// Writes pending changes to the file now.
 	status_t Sync();
+	// True after a write that could not keep the file's owner or group (a
+	// writer may not give a file away): the file is then the writer's, with
+	// the old group where the writer belongs to it, and the old mode.
+	bool OwnerChanged() const;
 
 private:
 	struct Private;
