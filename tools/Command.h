@@ -56,4 +56,8 @@ status_t OpenToolResources(const char* path, uint32 openMode, BFile* file, BReso
 // A decimal int32 with an optional sign and nothing else; false otherwise.
 bool ParseId(const char* text, int32* id);
 
+// After a write of path through resources that could not keep the file's
+// owner, says so on standard error (the command still succeeds).
+void WarnOwnerChanged(const char* path, const BResources& resources);
+
 #endif // COMMAND_H

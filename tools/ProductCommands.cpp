@@ -15,6 +15,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <sys/stat.h>
 
 namespace {
 
@@ -131,6 +132,15 @@ int runExport(int argc, char** argv)
 			"%s: no product entry %" PRId32 " (the file holds %" PRId32 ")", argv[0], index, count);
 	}
 
+	// Emptying the output must never empty the file read, whatever name
+	// (a link, another hard link) it has.
+	struct stat input, output;
+	if (stat(argv[0], &input) == 0 && stat(argv[2], &output) == 0 && input.st_dev == output.st_dev
+		&& input.st_ino == output.st_ino) {
+		ProductEntry::DeleteList(list);
+		return ToolFail("%s: is the file read (%s); not written", argv[2], argv[0]);
+	}
+
 	// No reporter is installed: a failed write is told below in one line.
 	BFile out(argv[2], B_WRITE_ONLY | B_CREATE_FILE | B_ERASE_FILE);
 	status = out.InitCheck();
@@ -169,6 +179,7 @@ int runImport(int argc, char** argv)
 	ProductEntry::DeleteList(list);
 	if (status != B_OK)
 		return ToolFailFile(argv[0], status);
+	WarnOwnerChanged(argv[0], resources);
 	return 0;
 }
 

@@ -36,7 +36,8 @@ const Command kResourceCommands[] = {
 		"Adds resource (TYPE, ID) to FILE, or replaces the one there, with the\n"
 		"bytes of the file PATH or with TEXT followed by its NUL. --name gives the\n"
 		"resource's name; without it a replaced resource keeps the name it had.\n"
-		"FILE is created when missing.",
+		"FILE is created when missing. PATH must be a regular file of at most\n"
+		"256 MiB. A FILE with several hard links is not written.",
 		runPut},
 	{"remove", "FILE TYPE ID", "Removes resource (TYPE, ID) from FILE.", runRemove},
 };
@@ -123,19 +124,29 @@ int runGet(int argc, char** argv)
 	return 0;
 }
 
-status_t readWholeFile(const char* path, std::vector<char>* bytes)
+// Resources beyond this are refused before anything is read: far more than
+// any application carries, and well inside what the format can hold.
+const off_t kMaxResourceSize = 256 * 1024 * 1024;
+
+// B_NOT_A_FILE for anything but a regular file, -EFBIG (*size then set) for
+// one larger than a resource may be.
+status_t readWholeFile(const char* path, std::vector<char>* bytes, off_t* size)
 {
 	BFile file(path, B_READ_ONLY);
 	if (file.InitCheck() != B_OK)
 		return file.InitCheck();
-	off_t size;
-	status_t status = file.GetSize(&size);
+	status_t status = file.GetSize(size);
 	if (status != B_OK)
 		return status;
-	bytes->resize((size_t)size);
+	if (*size > kMaxResourceSize)
+		return errno_to_status(EFBIG);
+	// One byte more than the size, to see a file that grew meanwhile.
+	bytes->resize((size_t)*size + 1);
 	ssize_t count = file.Read(bytes->data(), bytes->size());
 	if (count < 0)
 		return (status_t)count;
+	if (count > kMaxResourceSize)
+		return errno_to_status(EFBIG);
 	bytes->resize((size_t)count);
 	return B_OK;
 }
@@ -173,7 +184,12 @@ int runPut(int argc, char** argv)
 
 	std::vector<char> data;
 	if (dataFile != nullptr) {
-		status_t status = readWholeFile(dataFile, &data);
+		off_t size = 0;
+		status_t status = readWholeFile(dataFile, &data, &size);
+		if (status == errno_to_status(EFBIG)) {
+			return ToolFail("%s: too large for a resource (%lld bytes; at most %lld)", dataFile,
+				(long long)size, (long long)kMaxResourceSize);
+		}
 		if (status != B_OK)
 			return ToolFailFile(dataFile, status);
 	} else {
@@ -197,6 +213,7 @@ int runPut(int argc, char** argv)
 		status = resources.Sync();
 	if (status != B_OK)
 		return failChange(path, status);
+	WarnOwnerChanged(path, resources);
 	return 0;
 }
 
@@ -223,7 +240,18 @@ int runRemove(int argc, char** argv)
 		status = resources.Sync();
 	if (status != B_OK)
 		return failChange(path, status);
+	WarnOwnerChanged(path, resources);
 	return 0;
 }
 
 } // namespace
+
+void WarnOwnerChanged(const char* path, const BResources& resources)
+{
+	if (resources.OwnerChanged()) {
+		fprintf(stderr,
+			"remitto-tool: %s: written, but its owner could not be kept: it is now yours "
+			"(with its old group and permissions where you belong to the group)\n",
+			path);
+	}
+}

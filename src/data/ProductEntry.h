@@ -89,8 +89,9 @@ public:
 	static void SetExportReporter(ExportReporter* reporter);
 	// Reads the exchange file at path into this entry; fields the file does
 	// not mention keep their values. B_OK when the file was read, whatever
-	// it held; B_ERROR when it cannot be opened or reading it fails (the
-	// entry may then hold part of the file). Shows nothing.
+	// it held; B_ERROR, with the entry unchanged, when it cannot be opened,
+	// is not a regular file (or a link to one), is larger than any exchange
+	// file (1 MiB) or reading it fails. Never blocks; shows nothing.
 	status_t Import(const char* path);
 
 	// Writes "key: value\n" with a single Write; a null value writes no

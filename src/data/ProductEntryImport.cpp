@@ -1,11 +1,17 @@
 #include "ProductEntry.h"
 
-#include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
+
+#include <File.h>
 
 // One line as fgets hands it over: at most 255 bytes and the NUL.
 static const int kImportLineSize = 256;
+// An exchange file holds one entry of a few hundred bytes; a file beyond
+// this is not one, and is not read.
+static const size_t kMaxImportFileSize = 1024 * 1024;
 
 bool ProductEntry::MatchLinePrefix(const char* line, const char* key, char** value)
 {
@@ -83,20 +89,38 @@ status_t ProductEntry::Import(const char* path)
 {
 	if (path == nullptr)
 		return B_ERROR;
-	FILE* file = fopen(path, "r");
-	if (file == nullptr)
+	// Regular files only, opened without blocking (a FIFO or a device would
+	// hang the reader), and never more than an exchange file can be.
+	BFile file(path, B_READ_ONLY);
+	off_t size = 0;
+	if (file.InitCheck() != B_OK || file.GetSize(&size) != B_OK
+		|| (uint64)size > kMaxImportFileSize)
+		return B_ERROR;
+	std::vector<char> bytes(kMaxImportFileSize + 1);
+	ssize_t length = file.Read(bytes.data(), bytes.size());
+	if (length < 0 || (size_t)length > kMaxImportFileSize)
 		return B_ERROR;
 
+	// Lines are cut as fgets cuts them: at a line feed, which stays with the
+	// line, or after 255 bytes.
 	bool inBlock = false;
 	char line[kImportLineSize];
 	char* value;
-	while (fgets(line, sizeof(line), file) != nullptr) {
-		size_t length = strlen(line);
-		if (length == 0)
+	for (size_t at = 0; at < (size_t)length;) {
+		size_t take = std::min((size_t)length - at, sizeof(line) - 1);
+		const void* feed = memchr(bytes.data() + at, '\n', take);
+		if (feed != nullptr)
+			take = (size_t)((const char*)feed - (bytes.data() + at)) + 1;
+		memcpy(line, bytes.data() + at, take);
+		line[take] = '\0';
+		at += take;
+
+		size_t lineLength = strlen(line);
+		if (lineLength == 0)
 			continue;
 		// Only the line feed goes; a carriage return before it stays.
-		if (line[length - 1] == '\n')
-			line[length - 1] = '\0';
+		if (line[lineLength - 1] == '\n')
+			line[lineLength - 1] = '\0';
 
 		if (!inBlock)
 			inBlock = MatchLinePrefix(line, kLineBegin, &value);
@@ -105,10 +129,5 @@ status_t ProductEntry::Import(const char* path)
 		else
 			importLine(line);
 	}
-
-	// A read that fails (a folder opens, but cannot be read as a file) is
-	// not a file that was read.
-	bool failed = ferror(file) != 0;
-	fclose(file);
-	return failed ? B_ERROR : B_OK;
+	return B_OK;
 }

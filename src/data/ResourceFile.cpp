@@ -38,33 +38,7 @@ status_t ReplaceRsrc(BResources& resources, type_code type, int32 id, const void
 	status_t status = resources.InitCheck();
 	if (status != B_OK)
 		return status;
-
-	// Unsetting writes whatever is still pending, so after a failure the old
-	// resource is put back: the resources are then as stored and nothing
-	// more is written.
-	size_t oldSize = 0;
-	void* oldData = resources.FindResource(type, id, &oldSize);
-	const char* oldName = nullptr;
-	if (oldData != nullptr)
-		resources.GetResourceInfo(type, id, &oldName, nullptr);
-	char* oldNameCopy = oldName != nullptr && oldName[0] != '\0' ? strdup(oldName) : nullptr;
-
-	status = resources.RemoveResource(type, id);
-	if (status == B_ENTRY_NOT_FOUND)
-		status = B_OK;
-	if (status == B_OK)
-		status = resources.AddResource(type, id, data, size, nullptr);
-	if (status == B_OK)
-		status = resources.Sync();
-	if (status != B_OK) {
-		resources.RemoveResource(type, id);
-		if (oldData != nullptr)
-			resources.AddResource(type, id, oldData, oldSize, oldNameCopy);
-	}
-
-	free(oldData);
-	free(oldNameCopy);
-	return status;
+	return resources.StoreResource(type, id, data, size, nullptr);
 }
 
 status_t ReplaceRsrcAt(
