@@ -165,7 +165,8 @@ TEST_F(WriteSafetyTest, EachFailingStepLeavesTheFileAsItWasAndNothingBesideIt)
 		for (const Row& row : rows) {
 			// Without O_TMPFILE there is nothing to link; with it, no named
 			// temporary is made.
-			if ((noUnnamed && (row.step == WriteStep::kLink || row.step == WriteStep::kCreateUnnamed))
+			if ((noUnnamed
+					&& (row.step == WriteStep::kLink || row.step == WriteStep::kCreateUnnamed))
 				|| (!noUnnamed && row.step == WriteStep::kCreate))
 				continue;
 			SCOPED_TRACE(std::string(stepName(row.step)) + " #" + std::to_string(row.nth)
@@ -379,8 +380,8 @@ TEST_F(WriteSafetyTest, AFileWithSeveralHardLinksIsNotWritten)
 
 	status_t status = addOne(path, 'pent', 1, "split?");
 	EXPECT_EQ(status, B_FILE_HAS_LINKS);
-	EXPECT_STREQ(status_text(status),
-		"File has several hard links; writing one name would split them");
+	EXPECT_STREQ(
+		status_text(status), "File has several hard links; writing one name would split them");
 	EXPECT_EQ(ReadBytes(path), before);
 	EXPECT_EQ(ReadBytes(other), before);
 	struct stat info;
@@ -462,8 +463,7 @@ TEST_F(WriteSafetyTest, AHeldLockIsWaitedForABoundedTime)
 	ASSERT_EQ(flock(holder, LOCK_EX), 0);
 	auto start = std::chrono::steady_clock::now();
 	status_t status = addOne(path, 'pent', 1, "x");
-	double waited =
-		std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+	double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 	close(holder);
 	EXPECT_EQ(status, B_FILE_LOCKED);
 	EXPECT_STREQ(status_text(status), "File is locked by another program");
