@@ -19,15 +19,16 @@ function(pelcor_library name dir)
   endif()
 endfunction()
 
-# pelcor_test(NAME DIR [GUI] LIBS ...): one test program made of every .cpp
-# in DIR, its cases registered with CTest one by one. GUI programs get the
-# shared main of tests/GuiTestMain.cpp, which makes one application for the
-# whole program; a folder that brings its own main.cpp links plain gtest;
-# the others get tests/TestMain.cpp. Both mains give each run a temporary
+# pelcor_test(NAME DIR [GUI] [LEAK_CHECKED] LIBS ...): one test program made
+# of every .cpp in DIR, its cases registered with CTest one by one. GUI
+# programs get the shared main of tests/GuiTestMain.cpp, which makes one
+# application for the whole program; a folder that brings its own main.cpp
+# links plain gtest; the others get tests/TestMain.cpp. Both mains give each run a temporary
 # home. Every test runs on Qt's offscreen platform and knows where the
-# shared resource fixtures are.
+# shared resource fixtures are. LEAK_CHECKED marks a program that makes no
+# Qt application: built with AddressSanitizer, a leak fails its test.
 function(pelcor_test name dir)
-  cmake_parse_arguments(ARG "GUI" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;LEAK_CHECKED" "" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.h")
   if(NOT sources)
     return()
@@ -46,7 +47,12 @@ function(pelcor_test name dir)
     PELCOR_FIXTURES_DIR="${PELCOR_FIXTURES_DIR}"
     PELCOR_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     PELCOR_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  set(leaks "")
+  if(ARG_LEAK_CHECKED)
+    # Appended, so it wins over a detect_leaks=0 given for the whole suite.
+    set(leaks ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::detect_leaks=1")
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120 ${leaks})
 endfunction()

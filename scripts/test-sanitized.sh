@@ -3,8 +3,9 @@
 # build-sanitized/ and runs every test there, the random-input test of the
 # windows for longer than the normal run does. Then builds the fuzz targets
 # with clang's libFuzzer in build-fuzz/ and runs each for a short while
-# from its seeds. Leak reports are off for the suite: Qt and fontconfig
-# keep caches for the life of the process.
+# from its seeds. Leak reports are off for the programs that make a Qt
+# application (Qt and fontconfig keep caches for the life of the process);
+# the others turn them on for themselves (LEAK_CHECKED in tests/).
 #
 #   PELCOR_MONKEY_SECONDS  length of the random-input run (default 60)
 #   PELCOR_FUZZ_SECONDS    length of each fuzz run (default 30)

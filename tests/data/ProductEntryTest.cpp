@@ -183,6 +183,7 @@ TEST(ProductIter, WalksTheListAsItIsNow)
 	EXPECT_EQ(seen, (std::vector<ProductEntry*>{&first, &second, &third}));
 }
 
+// What it must release is checked by the sanitized build's leak check.
 TEST(ProductEntry, DeleteListReleasesListAndEntries)
 {
 	ProductEntry::DeleteList(nullptr);
