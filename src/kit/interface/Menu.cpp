@@ -78,6 +78,8 @@ void collectShortcutActions(const BMenuItem* item, QList<QAction*>* actions)
 // widget to another (either may be null).
 void moveShortcutActions(const BMenuItem* item, QWidget* from, QWidget* to)
 {
+	if (item->Shortcut() == 0 && item->Submenu() == nullptr)
+		return;
 	QList<QAction*> actions;
 	collectShortcutActions(item, &actions);
 	for (QAction* action : actions) {
@@ -104,10 +106,15 @@ void syncList(const BMenu* menu)
 		same++;
 	for (qsizetype i = current.size() - 1; i >= same; i--)
 		data->list->removeAction(current[i]);
-	QList<QAction*> rest;
-	for (int32 i = (int32)same; i < count; i++)
-		rest.append(BPrivate::menu_item_action(menu->ItemAt(i)));
-	data->list->addActions(rest);
+	// Qt looks for the action and for the one to insert before in the
+	// whole list; added back to front, each goes before the one added last,
+	// which Qt finds at once.
+	QAction* before = nullptr;
+	for (int32 i = count - 1; i >= (int32)same; i--) {
+		QAction* action = BPrivate::menu_item_action(menu->ItemAt(i));
+		data->list->insertAction(before, action);
+		before = action;
+	}
 }
 
 } // namespace
@@ -349,7 +356,8 @@ BMenu::~BMenu()
 		BMenuItem* superitem = fSuperitem;
 		fSuperitem = nullptr;
 		superitem->fSubmenu = nullptr;
-		superitem->Data()->action->setMenu(static_cast<QMenu*>(nullptr));
+		if (QAction* action = superitem->Data()->action)
+			action->setMenu(static_cast<QMenu*>(nullptr));
 		superitem->mirror();
 		if (superitem->fMenu != nullptr)
 			superitem->fMenu->itemChanged(superitem);
@@ -435,7 +443,8 @@ BMenuItem* BMenu::takeItem(int32 index)
 			fMenuData->totalsValid = false;
 	}
 	fItems.erase(fItems.begin() + index);
-	fMenuData->list->removeAction(item->Data()->action);
+	if (QAction* action = item->Data()->action)
+		fMenuData->list->removeAction(action);
 	item->fMenu = nullptr;
 	item->fFrame = BRect();
 	item->mirrorState();
@@ -469,7 +478,8 @@ bool BMenu::RemoveItem(BMenu* submenu)
 	if (index < 0)
 		return false;
 	BMenuItem* item = takeItem(index);
-	item->Data()->action->setMenu(static_cast<QMenu*>(nullptr));
+	if (QAction* action = item->Data()->action)
+		action->setMenu(static_cast<QMenu*>(nullptr));
 	item->fSubmenu = nullptr;
 	submenu->fSuperitem = nullptr;
 	delete item;
@@ -848,10 +858,9 @@ bool BMenu::resizesNow() const
 void BMenu::shortcutChanged(BMenuItem* item)
 {
 	QWidget* widget = root()->fMenuData->widget;
-	QAction* action = item->Data()->action;
 	if (item->Shortcut() != 0)
-		widget->addAction(action);
-	else
+		widget->addAction(BPrivate::menu_item_action(item));
+	else if (QAction* action = item->Data()->action)
 		widget->removeAction(action);
 }
 

@@ -18,7 +18,9 @@ std::atomic<uint64> gNextSerial{1};
 // Qt reads '&' as a mnemonic and a tab as the start of a shortcut text.
 QString actionText(const std::string& label)
 {
-	QString text = QString::fromUtf8(label.c_str());
+	QString text = QString::fromUtf8(label.data(), (qsizetype)label.size());
+	if (label.find_first_of("&\t") == std::string::npos)
+		return text;
 	text.replace(QLatin1Char('&'), QLatin1String("&&"));
 	text.replace(QLatin1Char('\t'), QLatin1Char(' '));
 	return text;
@@ -84,22 +86,34 @@ BMenuItem::BMenuItem(BMenu* submenu, BMessage* message) :
 void BMenuItem::init()
 {
 	fData->serial = gNextSerial++;
+	if (fSubmenu != nullptr)
+		fSubmenu->MenuPrivate()->list->setTitle(actionText(fLabel));
+	// Shortcuts work through the action; others wait for it to be needed.
+	if (fShortcut != 0)
+		makeAction();
+}
+
+// The Qt action is made when the item is first shown in a list, gets a
+// shortcut or is looked at by the kit: a menu of thousands of items that
+// is never opened makes none.
+void BMenuItem::makeAction() const
+{
+	if (fData->action != nullptr)
+		return;
+	BMenuItem* self = const_cast<BMenuItem*>(this);
 	QAction* action = new QAction(actionText(fLabel));
 	fData->action = action;
 	action->setShortcutContext(Qt::WindowShortcut);
-	if (fSubmenu != nullptr) {
-		QMenu* list = fSubmenu->MenuPrivate()->list;
-		action->setMenu(list);
-		list->setTitle(action->text());
-	}
-	QObject::connect(action, &QAction::triggered, action, [this] {
+	if (fSubmenu != nullptr)
+		action->setMenu(fSubmenu->MenuPrivate()->list);
+	QObject::connect(action, &QAction::triggered, action, [self] {
 		// Qt toggles a checkable action itself; the item's own state
 		// decides, and the choice marks it in the window's turn.
-		mirrorState();
-		if (fSubmenu == nullptr)
-			BPrivate::choose_item(this);
+		self->mirrorState();
+		if (self->fSubmenu == nullptr)
+			BPrivate::choose_item(self);
 	});
-	mirrorState();
+	self->mirrorState();
 	if (fShortcut != 0)
 		action->setShortcut(shortcutSequence(fShortcut, fModifiers));
 }
@@ -109,7 +123,8 @@ BMenuItem::~BMenuItem()
 	if (fMenu != nullptr)
 		fMenu->RemoveItem(this);
 	if (fSubmenu != nullptr) {
-		fData->action->setMenu(static_cast<QMenu*>(nullptr));
+		if (fData->action != nullptr)
+			fData->action->setMenu(static_cast<QMenu*>(nullptr));
 		fSubmenu->fSuperitem = nullptr;
 		delete fSubmenu;
 	}
@@ -159,6 +174,8 @@ void BMenuItem::SetShortcut(char shortcut, uint32 modifiers)
 {
 	fShortcut = shortcut;
 	fModifiers = modifiers;
+	if (fShortcut != 0)
+		makeAction();
 	mirror();
 	if (fMenu != nullptr)
 		fMenu->shortcutChanged(this);
@@ -213,18 +230,22 @@ const void* BMenuItem::InvokeSource() const
 
 void BMenuItem::mirror()
 {
-	QAction* action = fData->action;
 	QString text = actionText(fLabel);
+	if (fSubmenu != nullptr)
+		fSubmenu->MenuPrivate()->list->setTitle(text);
+	QAction* action = fData->action;
+	if (action == nullptr)
+		return;
 	action->setText(text);
 	mirrorState();
 	action->setShortcut(shortcutSequence(fShortcut, fModifiers));
-	if (fSubmenu != nullptr)
-		fSubmenu->MenuPrivate()->list->setTitle(text);
 }
 
 void BMenuItem::mirrorState()
 {
 	QAction* action = fData->action;
+	if (action == nullptr)
+		return;
 	action->setEnabled(IsEnabled());
 	// Only a marked item shows a check mark; an unmarked checkable action
 	// would show an empty box.
@@ -236,7 +257,15 @@ namespace BPrivate {
 
 QAction* menu_item_action(const BMenuItem* item)
 {
-	return item != nullptr ? item->Data()->action : nullptr;
+	if (item == nullptr)
+		return nullptr;
+	MenuItemData::makeAction(item);
+	return item->Data()->action;
+}
+
+void MenuItemData::makeAction(const BMenuItem* item)
+{
+	item->makeAction();
 }
 
 } // namespace BPrivate

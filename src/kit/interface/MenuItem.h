@@ -73,8 +73,10 @@ protected:
 
 private:
 	friend class BMenu;
+	friend struct BPrivate::MenuItemData;
 
 	void init();
+	void makeAction() const;
 	// Shows the item's state in its Qt action: everything, or only what
 	// its menu changes (enabled, marked).
 	void mirror();

@@ -56,6 +56,7 @@ struct MenuData {
 // What a BMenuItem keeps on the Qt side.
 struct MenuItemData {
 	// The entry in its menu's list; it carries the submenu's list, if any.
+	// Made when first needed: read it through menu_item_action().
 	QAction* action = nullptr;
 	// Names the item for the life of the process, so that a choice that
 	// waits for its window finds out whether the item is still there.
@@ -64,12 +65,16 @@ struct MenuItemData {
 	// names (0: not measured).
 	float width = 0;
 	uint64 fontSerial = 0;
+
+	// Makes the item's action if it has none yet.
+	static void makeAction(const BMenuItem* item);
 };
 
 // The list of menu (shown with QMenu::popup when the user opens it), with
 // an action for each item.
 QMenu* menu_list(const BMenu* menu);
-// The Qt action of item; triggering it is the user choosing the item.
+// The Qt action of item (made now if it had none); triggering it is the
+// user choosing the item.
 QAction* menu_item_action(const BMenuItem* item);
 // The centre of item in its menu bar's widget (view_focus_widget of the
 // bar), where a click opens or chooses it.
