@@ -11,7 +11,7 @@ pelcor_packages=(git cmake ninja-build g++ qt6-base-dev qt6-svg-dev libgtest-dev
 # and its query tool, man, the .deb tools, and an X server for the
 # installed program.
 pelcor_packages+=(desktop-file-utils appstream libxml2-utils shared-mime-info xdg-utils
-  libfile-mimeinfo-perl man-db dpkg-dev file xvfb xauth xdotool x11-utils)
+  libfile-mimeinfo-perl man-db dpkg-dev file xvfb xdotool x11-utils)
 
 pelcor_install_deps() {
   local missing=()

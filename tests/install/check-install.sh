@@ -37,6 +37,25 @@ need() {
   done
 }
 
+# with_x_server COMMAND...: runs COMMAND with DISPLAY on an X server of its
+# own, which takes the first free display itself (-displayfd), so parallel
+# runs never race for one.
+with_x_server() {
+  Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$scratch/display" 2>"$scratch/xvfb.log" &
+  local server=$!
+  local _
+  for _ in $(seq 100); do
+    grep -q '^[0-9]' "$scratch/display" 2>/dev/null && break
+    kill -0 "$server" 2>/dev/null || fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
+    sleep 0.1
+  done
+  local status=0
+  DISPLAY=":$(head -1 "$scratch/display")" "$@" || status=$?
+  kill "$server" 2>/dev/null || true
+  wait "$server" 2>/dev/null || true
+  return $status
+}
+
 install_prefix() {
   cmake --install "$build" --prefix "$prefix" >/dev/null
 }
@@ -147,7 +166,7 @@ check_man() {
 }
 
 check_programs() {
-  need xvfb-run xdotool xprop
+  need Xvfb xdotool xprop
   install_prefix
   local tool="$prefix/bin/remitto-tool"
   local remitto="$scratch/Remitto"
@@ -164,8 +183,7 @@ check_programs() {
   # The installed program on a real X server, on the Remitto file beside it:
   # its window comes up with the installed icon, an edit and OK reach the file.
   cp "$remitto" "$prefix/bin/Remitto"
-  xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" \
-    bash "$(dirname "${BASH_SOURCE[0]}")/edit-under-x.sh" "$prefix/bin/pelcor-author" \
+  with_x_server bash "$(dirname "${BASH_SOURCE[0]}")/edit-under-x.sh" "$prefix/bin/pelcor-author" \
     || fail "the installed pelcor-author did not come up and store an edit"
   local author
   author="$("$tool" products "$prefix/bin/Remitto" | head -1 | cut -f3)"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# edit-under-x.sh PROGRAM: run inside an X server (xvfb-run). Starts the
+# edit-under-x.sh PROGRAM: run with DISPLAY on an X server of its own. Starts the
 # author window, checks its class and icon, replaces the first product's
 # author with "Ada Lovelace" as a user types it, and presses Enter (OK).
 set -euo pipefail
