@@ -5,8 +5,9 @@ set -euo pipefail
 
 # git lists the files the format check looks at. clang and its runtime build
 # the fuzz targets with libFuzzer.
-# Fonts: text measured in tests and drawn on screen needs at least one.
-pelcor_packages=(git cmake ninja-build g++ qt6-base-dev qt6-svg-dev libgtest-dev libgl-dev fonts-dejavu-core clang-format clang libclang-rt-dev)
+# Fonts: text measured in tests and drawn on screen needs at least one; the
+# font tests also need a real oblique face, which fonts-dejavu-core lacks.
+pelcor_packages=(git cmake ninja-build g++ qt6-base-dev qt6-svg-dev libgtest-dev libgl-dev fonts-dejavu-core fonts-dejavu-extra clang-format clang libclang-rt-dev)
 # The install tests: the validators of the desktop files, the MIME database
 # and its query tool, man, the .deb tools, and an X server for the
 # installed program.
