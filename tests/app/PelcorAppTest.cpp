@@ -33,6 +33,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestFiles.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -102,6 +104,7 @@ protected:
 	void TearDown() override
 	{
 		delete fApp;
+		SetRemittoPath(nullptr);
 		BPrivate::set_executable_path_for_testing(nullptr);
 		BPrivate::set_arguments_for_testing(nullptr);
 		std::filesystem::remove_all(fFolder);
@@ -561,6 +564,71 @@ TEST_F(PelcorAppTest, AFailedStoreKeepsTheAdministrationWindowAndTheProductOnSho
 	std::vector<int32> prices;
 	EXPECT_EQ(storedNames(&prices), (std::vector<std::string>{"First", "Second"}));
 	EXPECT_EQ(prices, (std::vector<int32>{200, 350}));
+}
+
+} // namespace
+
+namespace {
+
+// The Remitto file chosen at start (--remitto) is the one the product list,
+// the administrative texts and the failure alert reach; the file beside the
+// executable is left alone.
+TEST_F(PelcorAppTest, TheChosenRemittoFileIsTheOneReadAndWritten)
+{
+	std::string chosen = (fFolder / "My Remitto").string();
+	std::filesystem::copy_file(fRemitto, chosen);
+	std::string besideBefore = readFile(fRemitto);
+	SetRemittoPath(chosen.c_str());
+	storeElsewhere({makeEntry("Elsewhere", 500)});
+	ASSERT_EQ(ReplaceAppText(27, "Dollar-(US)-1.00"), B_OK);
+
+	BWindow* window = start();
+	ASSERT_NE(window, nullptr);
+	EXPECT_STREQ(productMenu(window)->Superitem()->Label(), "Elsewhere");
+	click(window, "cash");
+	ASSERT_TRUE(BPrivate::RunUntil([] { return adminWindowCount() == 1; }));
+	AdminWindow* admin = nullptr;
+	for (int32 i = 0; admin == nullptr && i < be_app->CountWindows(); i++)
+		admin = dynamic_cast<AdminWindow*>(be_app->WindowAt(i));
+	ASSERT_NE(admin, nullptr);
+	BTextView* rates = nullptr;
+	std::function<void(BView*)> findText = [&](BView* view) {
+		for (int32 i = 0; rates == nullptr && i < view->CountChildren(); i++) {
+			rates = dynamic_cast<BTextView*>(view->ChildAt(i));
+			if (rates == nullptr)
+				findText(view->ChildAt(i));
+		}
+	};
+	for (int32 i = 0; rates == nullptr && i < admin->CountChildren(); i++)
+		findText(admin->ChildAt(i));
+	ASSERT_NE(rates, nullptr);
+	EXPECT_STREQ(rates->Text(), "Dollar (US) 1.00");
+
+	// A store that fails names the chosen file.
+	replaceText(window, "site", "550");
+	std::string kept = readFile(chosen);
+	writeFile(chosen, std::string("RS\0\0", 4) + std::string(100, 'x'));
+	BPrivate::ScriptedAlerts alerts;
+	alerts.Expect(("The product entries could not be stored in the Remitto file '" + chosen
+					  + "': Bad data. Your edits are still in the window: press OK to "
+						"try again, or Cancel to leave without storing them.")
+					  .c_str(),
+		0);
+	click(window, "ok");
+	BWindow* again = nullptr;
+	ASSERT_TRUE(BPrivate::RunUntil([&] {
+		again = authorWindow();
+		return alerts.Shown() == 1 && again != nullptr && again != window;
+	}));
+	EXPECT_TRUE(alerts.Failures().empty()) << alerts.Failures().front();
+
+	writeFile(chosen, kept);
+	click(again, "ok");
+	ASSERT_TRUE(BPrivate::RunUntil([] { return be_app->CountWindows() == 0; }));
+	std::vector<int32> prices;
+	EXPECT_EQ(storedNames(&prices), std::vector<std::string>{"Elsewhere"});
+	EXPECT_EQ(prices, std::vector<int32>{550});
+	EXPECT_EQ(readFile(fRemitto), besideBefore);
 }
 
 } // namespace

@@ -32,8 +32,8 @@ BMessenger be_app_messenger;
 namespace {
 
 bool gQuitting = false;
-bool gHaveTestArguments = false;
-std::vector<std::string> gTestArguments;
+bool gHaveLaunchArguments = false;
+std::vector<std::string> gLaunchArguments;
 
 // QApplication keeps pointers to argc and argv for its whole life.
 int gArgc = 0;
@@ -156,10 +156,15 @@ const SystemFontInfo& system_font_info(int32 which)
 	return systemFonts()[std::clamp(which, 0, 2)];
 }
 
+void set_launch_arguments(const std::vector<std::string>* arguments)
+{
+	gHaveLaunchArguments = arguments != nullptr;
+	gLaunchArguments = arguments != nullptr ? *arguments : std::vector<std::string>();
+}
+
 void set_arguments_for_testing(const std::vector<std::string>* arguments)
 {
-	gHaveTestArguments = arguments != nullptr;
-	gTestArguments = arguments != nullptr ? *arguments : std::vector<std::string>();
+	set_launch_arguments(arguments);
 }
 
 bool RunUntil(const std::function<bool()>& condition, bigtime_t timeout)
@@ -255,8 +260,8 @@ void BApplication::queueLaunchMessages()
 	fLaunched = true;
 
 	std::vector<std::string> arguments;
-	if (gHaveTestArguments) {
-		arguments = gTestArguments;
+	if (gHaveLaunchArguments) {
+		arguments = gLaunchArguments;
 	} else {
 		// Qt has taken out its own options by now.
 		QStringList qtArguments = QCoreApplication::arguments();

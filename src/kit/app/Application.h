@@ -98,8 +98,11 @@ namespace BPrivate {
 // the condition's value. Must not be called from a handler.
 bool RunUntil(const std::function<bool()>& condition, bigtime_t timeout = 20000000);
 
-// Test hook: the arguments (after the program name) that the next
-// BApplication takes as its command line; nullptr restores the real one.
+// The arguments (after the program name) that the next BApplication takes
+// as its command line, in place of the process's own: a program that reads
+// its own options first hands on the rest. nullptr restores the real one.
+void set_launch_arguments(const std::vector<std::string>* arguments);
+// Test hook: set_launch_arguments.
 void set_arguments_for_testing(const std::vector<std::string>* arguments);
 
 // Kit-internal: makes looper one of the application's windows.
