@@ -8,6 +8,8 @@ set -euo pipefail
 # Fonts: text measured in tests and drawn on screen needs at least one; the
 # font tests also need a real oblique face, which fonts-dejavu-core lacks.
 pelcor_packages=(git cmake ninja-build g++ qt6-base-dev qt6-svg-dev libgtest-dev libgl-dev fonts-dejavu-core fonts-dejavu-extra clang-format clang libclang-rt-dev)
+# remitto-tool's JSON output, and the bash completion its test runs.
+pelcor_packages+=(nlohmann-json3-dev bash-completion)
 # The install tests: the validators of the desktop files, the MIME database
 # and its query tool, man, the .deb tools, and an X server for the
 # installed program.

@@ -3,6 +3,7 @@
 // window.
 
 #include "Command.h"
+#include "ToolJson.h"
 
 #include <File.h>
 #include <List.h>
@@ -24,12 +25,15 @@ int runExport(int argc, char** argv);
 int runImport(int argc, char** argv);
 
 const Command kProductCommands[] = {
-	{"products", "FILE",
+	{"products", "FILE [--json]",
 		"Lists the product entries stored in FILE, one line each, separated by\n"
 		"tabs: index (from 0), name, author, comment, product code, single-user\n"
 		"price, range text, site price, world price, the flags any response,\n"
 		"e-mail, postal, registration code and keyword required as 0 or 1, and\n"
-		"the keyword.",
+		"the keyword. --json: an array of objects with the keys index, name,\n"
+		"author, comment, productCode, userPrice, userExtension, sitePrice,\n"
+		"worldPrice, keyword and the flags responseRequired, emailRequired,\n"
+		"postalRequired, codeRequired and keywordRequired as true or false.",
 		runProducts},
 	{"export", "FILE INDEX OUT",
 		"Writes product entry INDEX of FILE to the text file OUT in the exchange\n"
@@ -45,73 +49,70 @@ const Command kProductCommands[] = {
 
 CommandGroup gProductCommands(kProductCommands);
 
-const char* text(const Str& value)
-{
-	const char* bytes = const_cast<Str&>(value);
-	return bytes != nullptr ? bytes : "";
-}
-
-// The stored product list of the file at path. Unlike the author window,
-// which starts empty when the Remitto file cannot be read, the tool must
-// tell a missing list from an unreadable file: an import into a list read
-// as empty by mistake would store over the real one.
-status_t readProducts(BResources& resources, BList** list)
-{
-	size_t size = 0;
-	void* data = nullptr;
-	if (resources.HasResource(kProductListType, kProductListId)) {
-		data = FindRsrc(resources, kProductListType, kProductListId, &size);
-		if (data == nullptr)
-			return B_NO_MEMORY;
-	}
-	*list = ProductEntry::ListFromRecords(data, size);
-	free(data);
-	return B_OK;
-}
-
-// Makes the file at path the Remitto file of this run and binds resources
-// to it opened with openMode; for B_READ_WRITE they hold its lock until
-// they are unset.
-status_t openProducts(const char* path, uint32 openMode, BFile* file, BResources* resources)
-{
-	SetRemittoPath(path);
-	return OpenAppResources(file, resources, openMode);
-}
-
+// The stored product list of the file at path, read-only.
 status_t readProducts(const char* path, BList** list)
 {
 	BFile file;
 	BResources resources;
-	status_t status = openProducts(path, B_READ_ONLY, &file, &resources);
+	status_t status = OpenRemitto(path, B_READ_ONLY, &file, &resources);
 	if (status != B_OK)
 		return status;
-	return readProducts(resources, list);
+	return ReadProducts(resources, list);
 }
 
 int runProducts(int argc, char** argv)
 {
-	if (argc != 1)
-		return ToolUsage(ToolCommand("products"));
+	const Command& command = ToolCommand("products");
+	ToolArguments arguments;
+	std::string problem;
+	if (!ParseToolArguments(argc, argv, {{"--json", false}}, &arguments, &problem))
+		return ToolUsageProblem(command, problem.c_str());
+	if (arguments.positional.size() != 1)
+		return ToolUsage(command);
+	const char* path = arguments.positional[0];
 	BList* list = nullptr;
-	status_t status = readProducts(argv[0], &list);
+	status_t status = readProducts(path, &list);
 	if (status != B_OK)
-		return ToolFailFile(argv[0], status);
+		return ToolFailFile(path, status);
 
+	bool json = arguments.Has("--json");
+	nlohmann::json entries = nlohmann::json::array();
 	int32 index = 0;
 	for (ProductIter iter(list); iter; iter++, index++) {
 		const ProductEntry* entry = iter();
+		if (json) {
+			entries.push_back({
+				{"index", index},
+				{"name", ToolJsonText(entry->name)},
+				{"author", ToolJsonText(entry->author)},
+				{"comment", ToolJsonText(entry->comment)},
+				{"productCode", ToolJsonText(entry->productCode)},
+				{"userPrice", entry->userPrice},
+				{"userExtension", ToolJsonText(entry->userExtension)},
+				{"sitePrice", entry->sitePrice},
+				{"worldPrice", entry->worldPrice},
+				{"responseRequired", entry->responseRequired != 0},
+				{"emailRequired", entry->emailRequired != 0},
+				{"postalRequired", entry->postalRequired != 0},
+				{"codeRequired", entry->codeRequired != 0},
+				{"keywordRequired", entry->keywordRequired != 0},
+				{"keyword", ToolJsonText(entry->keyword)},
+			});
+			continue;
+		}
 		printf("%" PRId32 "\t%s\t%s\t%s\t%s\t%" PRId32 "\t%s\t%" PRId32 "\t%" PRId32
 			   "\t%d\t%d\t%d\t%d\t%d\t%s\n",
-			index, text(entry->name), text(entry->author), text(entry->comment),
-			text(entry->productCode), entry->userPrice, text(entry->userExtension),
-			entry->sitePrice, entry->worldPrice, entry->responseRequired != 0,
-			entry->emailRequired != 0, entry->postalRequired != 0, entry->codeRequired != 0,
-			entry->keywordRequired != 0, text(entry->keyword));
+			index, ToolEscape(entry->name).c_str(), ToolEscape(entry->author).c_str(),
+			ToolEscape(entry->comment).c_str(), ToolEscape(entry->productCode).c_str(),
+			entry->userPrice, ToolEscape(entry->userExtension).c_str(), entry->sitePrice,
+			entry->worldPrice, entry->responseRequired != 0, entry->emailRequired != 0,
+			entry->postalRequired != 0, entry->codeRequired != 0, entry->keywordRequired != 0,
+			ToolEscape(entry->keyword).c_str());
 	}
 	ProductEntry::DeleteList(list);
-	if (fflush(stdout) != 0)
-		return ToolFail("cannot write to standard output");
-	return 0;
+	if (json)
+		return ToolPrintJson(entries);
+	return ToolFinishOutput();
 }
 
 int runExport(int argc, char** argv)
@@ -160,17 +161,15 @@ int runImport(int argc, char** argv)
 	// that imports running at once each add their entry.
 	BFile file;
 	BResources resources;
-	status_t status = openProducts(argv[0], B_READ_WRITE, &file, &resources);
+	status_t status = OpenRemitto(argv[0], B_READ_WRITE, &file, &resources);
 	BList* list = nullptr;
 	if (status == B_OK)
-		status = readProducts(resources, &list);
+		status = ReadProducts(resources, &list);
 	if (status != B_OK)
 		return ToolFailFile(argv[0], status);
 
-	ProductEntry* entry = new ProductEntry;
-	entry->name = "Imported Entry";
-	if (entry->Import(argv[1]) != B_OK) {
-		delete entry;
+	ProductEntry* entry = ImportNewEntry(argv[1]);
+	if (entry == nullptr) {
 		ProductEntry::DeleteList(list);
 		return ToolFail("%s: cannot be read", argv[1]);
 	}
@@ -184,3 +183,14 @@ int runImport(int argc, char** argv)
 }
 
 } // namespace
+
+ProductEntry* ImportNewEntry(const char* path)
+{
+	ProductEntry* entry = new ProductEntry;
+	entry->name = kImportedEntryName;
+	if (entry->Import(path) != B_OK) {
+		delete entry;
+		return nullptr;
+	}
+	return entry;
+}

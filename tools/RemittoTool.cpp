@@ -3,6 +3,11 @@
 #include <File.h>
 #include <Resources.h>
 
+#include <AppResources.h>
+#include <PelcorVersion.h>
+#include <ProductEntry.h>
+
+#include <cctype>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -44,26 +49,43 @@ std::string commandNames()
 	return names;
 }
 
+void printCommandHelp(FILE* out, const Command& command)
+{
+	fprintf(out, "\n  remitto-tool %s %s\n", command.name, command.arguments);
+	const char* line = command.help;
+	while (*line != '\0') {
+		const char* end = strchr(line, '\n');
+		size_t length = end != nullptr ? (size_t)(end - line) : strlen(line);
+		fprintf(out, "      %.*s\n", (int)length, line);
+		line += length;
+		if (*line == '\n')
+			line++;
+	}
+}
+
 void printHelp(FILE* out)
 {
 	fprintf(out,
 		"usage: remitto-tool COMMAND ARGUMENTS...\n"
-		"Lists and edits the resources of a resource file or an executable.\n"
-		"Exits with 0 on success, 1 with a message on standard error on failure.\n"
+		"Lists and edits the product entries, the administrative texts and the other\n"
+		"resources of a Remitto file (a resource file or an executable), through the\n"
+		"same code as the author window.\n"
+		"Exits with 0 on success, 1 with a message on standard error on failure (check:\n"
+		"also when a question would be asked), 2 when the command line does not fit.\n"
+		"Tab-separated output writes a tab, line break or backslash inside a value as\n"
+		"\\t, \\n, \\r or \\\\, so that one line is one record.\n"
 		"\nCommands:\n");
-	for (const Command* command : registry().commands) {
-		fprintf(out, "\n  remitto-tool %s %s\n", command->name, command->arguments);
-		const char* line = command->help;
-		while (*line != '\0') {
-			const char* end = strchr(line, '\n');
-			size_t length = end != nullptr ? (size_t)(end - line) : strlen(line);
-			fprintf(out, "      %.*s\n", (int)length, line);
-			line += length;
-			if (*line == '\n')
-				line++;
-		}
-	}
-	fprintf(out, "\n  remitto-tool help | --help\n      Shows this text.\n");
+	for (const Command* command : registry().commands)
+		printCommandHelp(out, *command);
+	fprintf(out,
+		"\n  remitto-tool --help | help [COMMAND] | COMMAND --help\n      Shows this text, or "
+		"the text of one command.\n"
+		"\n  remitto-tool --version\n      Shows the version.\n");
+}
+
+bool isHelp(const char* argument)
+{
+	return strcmp(argument, "--help") == 0 || strcmp(argument, "-h") == 0;
 }
 
 } // namespace
@@ -100,7 +122,125 @@ int ToolFailFile(const char* file, status_t status)
 
 int ToolUsage(const Command& command)
 {
-	return ToolFail("usage: remitto-tool %s %s", command.name, command.arguments);
+	ToolFail("usage: remitto-tool %s %s", command.name, command.arguments);
+	return kToolUsageError;
+}
+
+int ToolUsageProblem(const Command& command, const char* problem)
+{
+	ToolFail("%s (usage: remitto-tool %s %s)", problem, command.name, command.arguments);
+	return kToolUsageError;
+}
+
+bool ToolArguments::Has(const char* name) const
+{
+	for (const auto& option : options) {
+		if (strcmp(option.first, name) == 0)
+			return true;
+	}
+	return false;
+}
+
+const char* ToolArguments::Value(const char* name) const
+{
+	for (const auto& option : options) {
+		if (strcmp(option.first, name) == 0)
+			return option.second;
+	}
+	return nullptr;
+}
+
+bool ParseToolArguments(int argc, char** argv, const std::vector<ToolOption>& options,
+	ToolArguments* parsed, std::string* problem)
+{
+	bool optionsEnd = false;
+	for (int i = 0; i < argc; i++) {
+		const char* argument = argv[i];
+		// "-" alone and negative numbers are values, not options.
+		if (optionsEnd || argument[0] != '-' || argument[1] == '\0' || isdigit(argument[1])) {
+			parsed->positional.push_back(argument);
+			continue;
+		}
+		if (strcmp(argument, "--") == 0) {
+			optionsEnd = true;
+			continue;
+		}
+		const ToolOption* known = nullptr;
+		for (const ToolOption& option : options) {
+			if (strcmp(option.name, argument) == 0)
+				known = &option;
+		}
+		if (known == nullptr) {
+			*problem = std::string("unknown option '") + argument + "'";
+			return false;
+		}
+		if (parsed->Has(known->name)) {
+			*problem = std::string(known->name) + " given twice";
+			return false;
+		}
+		const char* value = "";
+		if (known->takesValue) {
+			if (i + 1 >= argc) {
+				*problem = std::string(known->name) + " needs a value";
+				return false;
+			}
+			value = argv[++i];
+		}
+		parsed->options.emplace_back(known->name, value);
+	}
+	return true;
+}
+
+status_t OpenRemitto(const char* path, uint32 openMode, BFile* file, BResources* resources)
+{
+	SetRemittoPath(path);
+	return OpenAppResources(file, resources, openMode);
+}
+
+status_t ReadProducts(BResources& resources, BList** list)
+{
+	size_t size = 0;
+	void* data = nullptr;
+	if (resources.HasResource(kProductListType, kProductListId)) {
+		data = FindRsrc(resources, kProductListType, kProductListId, &size);
+		if (data == nullptr)
+			return B_NO_MEMORY;
+	}
+	*list = ProductEntry::ListFromRecords(data, size);
+	free(data);
+	return B_OK;
+}
+
+std::string ToolEscape(const char* text)
+{
+	std::string escaped;
+	for (const char* c = text != nullptr ? text : ""; *c != '\0'; c++) {
+		switch (*c) {
+			case '\t':
+				escaped += "\\t";
+				break;
+			case '\n':
+				escaped += "\\n";
+				break;
+			case '\r':
+				escaped += "\\r";
+				break;
+			case '\\':
+				escaped += "\\\\";
+				break;
+			default:
+				escaped += *c;
+				break;
+		}
+	}
+	return escaped;
+}
+
+int ToolFinishOutput()
+{
+	if (fflush(stdout) != 0 || ferror(stdout))
+		return ToolFail("cannot write to standard output: %s", strerror(errno));
+	return kToolSuccess;
 }
 
 status_t OpenToolResources(const char* path, uint32 openMode, BFile* file, BResources* resources)
@@ -135,19 +275,41 @@ bool ParseId(const char* text, int32* id)
 
 int main(int argc, char** argv)
 {
-	if (argc < 2)
-		return ToolFail("usage: remitto-tool COMMAND ARGUMENTS... (commands: %s; see --help)",
+	if (argc < 2) {
+		ToolFail("usage: remitto-tool COMMAND ARGUMENTS... (commands: %s; see --help)",
 			commandNames().c_str());
+		return kToolUsageError;
+	}
 	const char* name = argv[1];
-	if (strcmp(name, "help") == 0 || strcmp(name, "--help") == 0 || strcmp(name, "-h") == 0) {
-		printHelp(stdout);
-		return 0;
+	if (isHelp(name) || strcmp(name, "help") == 0) {
+		if (argc > 2) {
+			const Command* command = findCommand(argv[2]);
+			if (command == nullptr || argc > 3) {
+				ToolFail(
+					"usage: remitto-tool help [COMMAND] (commands: %s)", commandNames().c_str());
+				return kToolUsageError;
+			}
+			printCommandHelp(stdout, *command);
+		} else
+			printHelp(stdout);
+		return ToolFinishOutput();
+	}
+	if (strcmp(name, "--version") == 0) {
+		printf("remitto-tool %s\n", PELCOR_VERSION);
+		return ToolFinishOutput();
 	}
 	const Command* command = findCommand(name);
 	if (command == nullptr) {
-		return ToolFail("unknown command '%s'; usage: remitto-tool COMMAND ARGUMENTS... "
-						"(commands: %s; see --help)",
-			name, commandNames().c_str());
+		ToolFail("unknown command '%s' (commands: %s; see --help)", name, commandNames().c_str());
+		return kToolUsageError;
+	}
+	for (int i = 2; i < argc; i++) {
+		if (strcmp(argv[i], "--") == 0)
+			break;
+		if (isHelp(argv[i])) {
+			printCommandHelp(stdout, *command);
+			return ToolFinishOutput();
+		}
 	}
 	return command->run(argc - 2, argv + 2);
 }

@@ -2,6 +2,7 @@
 // resources of one file.
 
 #include "Command.h"
+#include "ToolJson.h"
 
 #include <ByteOrder.h>
 #include <File.h>
@@ -23,10 +24,11 @@ int runPut(int argc, char** argv);
 int runRemove(int argc, char** argv);
 
 const Command kResourceCommands[] = {
-	{"resources", "FILE",
+	{"resources", "FILE [--json]",
 		"Lists the resources of FILE, one line each, separated by tabs: the type as\n"
 		"its four characters, the id, the size in bytes and the name (empty when\n"
-		"the resource has none).",
+		"the resource has none). --json: an array of objects with the keys type,\n"
+		"id, size and name.",
 		runResources},
 	{"get", "FILE TYPE ID",
 		"Writes the bytes of resource (TYPE, ID) of FILE to standard output.\n"
@@ -76,15 +78,22 @@ bool parseKey(char** argv, type_code* type, int32* id, const char** problem)
 
 int runResources(int argc, char** argv)
 {
-	if (argc != 1)
-		return ToolUsage(ToolCommand("resources"));
-	const char* path = argv[0];
+	const Command& command = ToolCommand("resources");
+	ToolArguments arguments;
+	std::string problem;
+	if (!ParseToolArguments(argc, argv, {{"--json", false}}, &arguments, &problem))
+		return ToolUsageProblem(command, problem.c_str());
+	if (arguments.positional.size() != 1)
+		return ToolUsage(command);
+	const char* path = arguments.positional[0];
 	BFile file;
 	BResources resources;
 	status_t status = OpenToolResources(path, B_READ_ONLY, &file, &resources);
 	if (status != B_OK)
 		return ToolFailFile(path, status);
 
+	bool json = arguments.Has("--json");
+	nlohmann::json list = nlohmann::json::array();
 	type_code type;
 	int32 id;
 	const char* name;
@@ -92,11 +101,17 @@ int runResources(int argc, char** argv)
 	for (int32 i = 0; resources.GetResourceInfo(i, &type, &id, &name, &size); i++) {
 		char typeText[5];
 		FormatTypeCode(type, typeText);
-		printf("%s\t%d\t%zu\t%s\n", typeText, (int)id, size, name);
+		if (json) {
+			list.push_back({{"type", std::string(typeText, 4)}, {"id", id}, {"size", size},
+				{"name", ToolJsonText(name)}});
+		} else {
+			printf("%s\t%d\t%zu\t%s\n", ToolEscape(typeText).c_str(), (int)id, size,
+				ToolEscape(name).c_str());
+		}
 	}
-	if (fflush(stdout) != 0)
-		return ToolFail("cannot write the list: %s", strerror(errno));
-	return 0;
+	if (json)
+		return ToolPrintJson(list);
+	return ToolFinishOutput();
 }
 
 int runGet(int argc, char** argv)
@@ -108,7 +123,7 @@ int runGet(int argc, char** argv)
 	int32 id;
 	const char* problem;
 	if (!parseKey(argv + 1, &type, &id, &problem))
-		return ToolFail("%s", problem);
+		return ToolUsageProblem(ToolCommand("get"), problem);
 
 	BFile file;
 	BResources resources;
@@ -161,7 +176,7 @@ int runPut(int argc, char** argv)
 	int32 id;
 	const char* problem;
 	if (!parseKey(argv + 1, &type, &id, &problem))
-		return ToolFail("%s", problem);
+		return ToolUsageProblem(ToolCommand("put"), problem);
 
 	const char* dataFile = nullptr;
 	const char* text = nullptr;
@@ -226,7 +241,7 @@ int runRemove(int argc, char** argv)
 	int32 id;
 	const char* problem;
 	if (!parseKey(argv + 1, &type, &id, &problem))
-		return ToolFail("%s", problem);
+		return ToolUsageProblem(ToolCommand("remove"), problem);
 
 	BFile file;
 	BResources resources;

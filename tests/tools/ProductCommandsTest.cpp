@@ -95,13 +95,14 @@ TEST_F(ProductToolTest, FailuresChangeNothing)
 	struct Row {
 		std::vector<std::string> arguments;
 		std::string message;
+		int exitCode = 1; // 2 for a command line that does not fit the usage
 	};
 	std::vector<Row> rows = {
-		{{"products"}, "usage: remitto-tool products FILE"},
+		{{"products"}, "usage: remitto-tool products FILE", 2},
 		{{"products", missing}, missing + ": No such file or directory"},
 		{{"export", fFile, "1", fDir + "/out"}, "no product entry 1"},
 		{{"export", fFile, "-1", fDir + "/out"}, "no product entry -1"},
-		{{"export", fFile, "one", fDir + "/out"}, "usage: remitto-tool export"},
+		{{"export", fFile, "one", fDir + "/out"}, "usage: remitto-tool export", 2},
 		{{"export", fFile, "0", fDir + "/no/such/folder/out"}, "No such file or directory"},
 		{{"import", fFile, missing}, missing + ": cannot be read"},
 		{{"import", fFile, fDir}, fDir + ": cannot be read"},
@@ -114,7 +115,7 @@ TEST_F(ProductToolTest, FailuresChangeNothing)
 	for (const Row& row : rows) {
 		SCOPED_TRACE(row.message);
 		ToolResult result = RunTool(row.arguments);
-		EXPECT_EQ(result.exitCode, 1);
+		EXPECT_EQ(result.exitCode, row.exitCode);
 		EXPECT_NE(result.err.find(row.message), std::string::npos) << result.err;
 		EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
 	}

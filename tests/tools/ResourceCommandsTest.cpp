@@ -87,30 +87,33 @@ TEST_F(ResourceToolTest, FailuresSayWhyOnOneLine)
 	struct Row {
 		std::vector<std::string> arguments;
 		std::string message; // a part of the one line on standard error
+		int exitCode = 1;    // 2 for a command line that does not fit the usage
 	};
 	const std::vector<Row> rows = {
-		{{}, "usage: remitto-tool COMMAND"},
-		{{"frobnicate"}, "unknown command 'frobnicate'"},
-		{{"resources"}, "usage: remitto-tool resources FILE"},
-		{{"resources", fFile, "extra"}, "usage: remitto-tool resources FILE"},
+		{{}, "usage: remitto-tool COMMAND", 2},
+		{{"frobnicate"}, "unknown command 'frobnicate'", 2},
+		{{"resources"}, "usage: remitto-tool resources FILE", 2},
+		{{"resources", fFile, "extra"}, "usage: remitto-tool resources FILE", 2},
 		{{"resources", missing}, missing + ": No such file or directory"},
 		{{"resources", damaged}, damaged + ": Bad data"},
 		{{"resources", fDir}, fDir + ": Is a directory"},
-		{{"get", fFile, "pen", "0"}, "TYPE must be exactly four characters"},
-		{{"get", fFile, "pents", "0"}, "TYPE must be exactly four characters"},
-		{{"get", fFile, "pent", "1x"}, "ID must be a decimal 32-bit number"},
-		{{"get", fFile, "pent", ""}, "ID must be a decimal 32-bit number"},
-		{{"get", fFile, "pent", " 1"}, "ID must be a decimal 32-bit number"},
-		{{"get", fFile, "pent", "0x10"}, "ID must be a decimal 32-bit number"},
-		{{"get", fFile, "pent", "2147483648"}, "ID must be a decimal 32-bit number"},
-		{{"get", fFile, "pent", "-2147483649"}, "ID must be a decimal 32-bit number"},
+		{{"get", fFile, "pen", "0"}, "TYPE must be exactly four characters", 2},
+		{{"get", fFile, "pents", "0"}, "TYPE must be exactly four characters", 2},
+		{{"get", fFile, "pent", "1x"}, "ID must be a decimal 32-bit number", 2},
+		{{"get", fFile, "pent", ""}, "ID must be a decimal 32-bit number", 2},
+		{{"get", fFile, "pent", " 1"}, "ID must be a decimal 32-bit number", 2},
+		{{"get", fFile, "pent", "0x10"}, "ID must be a decimal 32-bit number", 2},
+		{{"get", fFile, "pent", "2147483648"}, "ID must be a decimal 32-bit number", 2},
+		{{"get", fFile, "pent", "-2147483649"}, "ID must be a decimal 32-bit number", 2},
 		{{"get", fFile, "pent", "7"}, fFile + ": no resource 'pent' 7"},
 		{{"get", damaged, "pent", "0"}, damaged + ": Bad data"},
-		{{"put", fFile, "pent", "1"}, "usage: remitto-tool put FILE TYPE ID"},
-		{{"put", fFile, "pent", "1", "--string"}, "usage: remitto-tool put"},
-		{{"put", fFile, "pent", "1", "--string", "a", "--file", text}, "usage: remitto-tool put"},
-		{{"put", fFile, "pent", "1", "--string", "a", "--string", "b"}, "usage: remitto-tool put"},
-		{{"put", fFile, "pent", "1", "--colour", "red"}, "usage: remitto-tool put"},
+		{{"put", fFile, "pent", "1"}, "usage: remitto-tool put FILE TYPE ID", 2},
+		{{"put", fFile, "pent", "1", "--string"}, "usage: remitto-tool put", 2},
+		{{"put", fFile, "pent", "1", "--string", "a", "--file", text}, "usage: remitto-tool put",
+			2},
+		{{"put", fFile, "pent", "1", "--string", "a", "--string", "b"}, "usage: remitto-tool put",
+			2},
+		{{"put", fFile, "pent", "1", "--colour", "red"}, "usage: remitto-tool put", 2},
 		{{"put", fFile, "pent", "1", "--file", missing}, missing + ": No such file or directory"},
 		{{"put", damaged, "pent", "1", "--string", "a"}, damaged + ": Bad data"},
 		{{"put", text, "pent", "1", "--string", "a"}, text + ": not a resource file"},
@@ -124,7 +127,7 @@ TEST_F(ResourceToolTest, FailuresSayWhyOnOneLine)
 			command += " '" + argument + "'";
 		SCOPED_TRACE(command);
 		ToolResult result = RunTool(row.arguments);
-		EXPECT_EQ(result.exitCode, 1);
+		EXPECT_EQ(result.exitCode, row.exitCode);
 		EXPECT_EQ(result.out, "");
 		EXPECT_EQ(result.err.rfind("remitto-tool: ", 0), 0u) << result.err;
 		EXPECT_NE(result.err.find(row.message), std::string::npos) << result.err;
