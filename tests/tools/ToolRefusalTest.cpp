@@ -13,7 +13,7 @@
 
 namespace {
 
-const std::string kSample = PELCOR_SOURCE_DIR "/samples/products/01-pixel-painter.txt";
+const std::string kSample = PELCOR_SOURCE_DIR "/samples/products/00-pixel-painter.txt";
 
 class ToolRefusalTest : public ToolTest {
 protected:
