@@ -10,10 +10,13 @@
 #include "Window.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionMenuItem>
@@ -88,6 +91,31 @@ void moveShortcutActions(const BMenuItem* item, QWidget* from, QWidget* to)
 		if (to != nullptr)
 			to->addAction(action);
 	}
+}
+
+// The application's style, but a list taller than the screen scrolls
+// instead of growing columns past the screen's edge, where its items
+// could not be chosen.
+class ListStyle : public QProxyStyle {
+public:
+	int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+		QStyleHintReturn* returnData) const override
+	{
+		if (hint == SH_Menu_Scrollable)
+			return 1;
+		return QProxyStyle::styleHint(hint, option, widget, returnData);
+	}
+};
+
+// One for all lists, going with the application.
+QStyle* listStyle()
+{
+	static QPointer<QStyle> style;
+	if (style.isNull()) {
+		style = new ListStyle;
+		style->setParent(QCoreApplication::instance());
+	}
+	return style;
 }
 
 void syncList(const BMenu* menu)
@@ -335,6 +363,7 @@ BMenu::BMenu(BRect frame, const char* title, uint32 resizingMode, uint32 flags, 
 void BMenu::init()
 {
 	fMenuData->list = new QMenu;
+	fMenuData->list->setStyle(listStyle());
 	fMenuData->list->setTitle(QString::fromUtf8(Name() != nullptr ? Name() : ""));
 	QObject::connect(
 		fMenuData->list, &QMenu::aboutToShow, fMenuData->list, [this] { syncList(this); });

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QScreen>
 #include <QTest>
 
 #include <functional>
@@ -710,6 +711,37 @@ TEST(MenuTest, OpenListShowsTheItemsInOrder)
 	menu->AddItem(new BMenuItem("g", nullptr), 1);
 	EXPECT_EQ(
 		listLabels(BPrivate::menu_list(menu)), (std::vector<std::string>{"0", "g", "c", "e", "f"}));
+	quitWindow(window);
+}
+
+// A list taller than the screen keeps its items in one column and
+// scrolls, so that every item can be reached.
+TEST(MenuTest, ListTallerThanTheScreenScrolls)
+{
+	std::vector<std::string> names;
+	for (int32 i = 0; i < 400; i++)
+		names.push_back("Product " + std::to_string(i));
+	RecordingWindow* window = new RecordingWindow;
+	BPopUpMenu* menu = new BPopUpMenu("(None)");
+	for (const std::string& name : names)
+		menu->AddItem(new BMenuItem(name.c_str(), new BMessage(kMsgMenu)));
+	BMenuBar* bar = makeProductBar(menu);
+	window->AddChild(bar);
+	window->Show();
+
+	QMenu* list = openWithClick(bar, menu->Superitem());
+	ASSERT_NE(list, nullptr);
+	QRect first = list->actionGeometry(BPrivate::menu_item_action(menu->ItemAt(0)));
+	QRect last = list->actionGeometry(BPrivate::menu_item_action(menu->ItemAt(399)));
+	EXPECT_EQ(last.left(), first.left());
+	EXPECT_GT(last.top(), first.top());
+	EXPECT_LE(list->height(), list->screen()->availableGeometry().height());
+
+	// The last item is reached from the keyboard and chosen.
+	QTest::keyClick(list, Qt::Key_End);
+	QTest::keyClick(list, Qt::Key_Return);
+	ASSERT_TRUE(waitForMessages(window, 1));
+	EXPECT_EQ(window->received[0].GetInt32("index", -1), 399);
 	quitWindow(window);
 }
 
