@@ -6,7 +6,10 @@
 //
 // Makes a sparse ELF64 file whose one loadable segment covers the image,
 // adds a product-list-sized resource, then replaces it ten times, and
-// prints the time per write and the process's peak resident size.
+// prints the median time per write with its spread and the peak resident
+// size during the writes (VmHWM).
+
+#include "BenchStats.h"
 
 #include <File.h>
 #include <Resources.h>
@@ -17,7 +20,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -72,13 +74,6 @@ bool makeImage(const std::string& path, uint64_t imageSize)
 	return written && truncate(path.c_str(), (off_t)imageSize) == 0;
 }
 
-long peakKilobytes()
-{
-	struct rusage usage;
-	getrusage(RUSAGE_SELF, &usage);
-	return usage.ru_maxrss;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -93,30 +88,34 @@ int main(int argc, char** argv)
 
 	const int kWrites = 10;
 	std::vector<uint8_t> data(276 * 50);
-	long before = peakKilobytes();
-	auto start = std::chrono::steady_clock::now();
+	long before = bench::StatusKilobytes("VmRSS");
+	bool reset = bench::ResetPeak();
+	std::vector<double> times;
 	for (int i = 0; i < kWrites; i++) {
 		data[0] = (uint8_t)i; // a change each time, so every round writes
-		BFile file(path.c_str(), B_READ_WRITE);
-		BResources resources;
-		status_t status = resources.SetTo(&file);
-		if (status == B_OK)
-			status = resources.AddResource('pent', 0, data.data(), data.size());
-		if (status == B_OK)
-			status = resources.Sync();
+		status_t status = B_OK;
+		times.push_back(bench::TimeMilliseconds([&] {
+			BFile file(path.c_str(), B_READ_WRITE);
+			BResources resources;
+			status = resources.SetTo(&file);
+			if (status == B_OK)
+				status = resources.AddResource('pent', 0, data.data(), data.size());
+			if (status == B_OK)
+				status = resources.Sync();
+		}));
 		if (status != B_OK) {
 			fprintf(stderr, "write %d failed: %s\n", i, status_text(status));
 			unlink(path.c_str());
 			return 1;
 		}
 	}
-	double seconds =
-		std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+	long peak = bench::StatusKilobytes("VmHWM");
 	unlink(path.c_str());
 
-	printf("image %llu MiB, block %zu bytes: %.1f ms per write, peak resident %ld KiB "
-		   "(%ld KiB before the writes)\n",
-		(unsigned long long)megabytes, data.size(), seconds * 1000 / kWrites, peakKilobytes(),
-		before);
+	bench::Spread spread = bench::SpreadOf(times);
+	printf("image %llu MiB, block %zu bytes: %.1f ms per write (median of %d; %.1f to %.1f), "
+		   "peak resident %ld KiB during the writes, %ld KiB before%s\n",
+		(unsigned long long)megabytes, data.size(), spread.median, kWrites, spread.low, spread.high,
+		peak, before, reset ? "" : " (peak not reset: whole run)");
 	return 0;
 }
