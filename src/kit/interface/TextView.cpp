@@ -14,6 +14,8 @@
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -44,6 +46,7 @@ public:
 		setFocusPolicy(Qt::ClickFocus);
 		setAttribute(Qt::WA_InputMethodEnabled, false);
 		viewport()->setAttribute(Qt::WA_InputMethodEnabled, false);
+		viewport()->installEventFilter(this);
 		document()->setDocumentMargin(0);
 		connect(document(), &QTextDocument::contentsChanged, this, [this] {
 			if (fOwner != nullptr)
@@ -95,6 +98,64 @@ public:
 
 protected:
 	bool focusNextPrevChild(bool) override { return false; }
+
+	// Dragging selected text out of the view runs Qt's drag loop inside a
+	// mouse move, and that loop takes the button's release. Qt's auto-scroll
+	// timer, started when the pointer left the view, goes on sending moves
+	// with the button "held": each started the drag again, even after the
+	// drop, so the window took no click any more. Here a move that comes
+	// back during the drag, or claims the button after the press has ended,
+	// is dropped, and after a drag the view is handed the release it missed.
+	void mousePressEvent(QMouseEvent* event) override
+	{
+		if (event->button() == Qt::LeftButton) {
+			fPressed = true;
+			fPressPosition = event->position();
+		}
+		QTextEdit::mousePressEvent(event);
+	}
+
+	void mouseReleaseEvent(QMouseEvent* event) override
+	{
+		if (event->button() == Qt::LeftButton)
+			fPressed = false;
+		QTextEdit::mouseReleaseEvent(event);
+	}
+
+	void mouseMoveEvent(QMouseEvent* event) override
+	{
+		if (fInMove || ((event->buttons() & Qt::LeftButton) && !fPressed)) {
+			event->ignore();
+			return;
+		}
+		fInMove = true;
+		fDragStarted = false;
+		QPointer<TextEditWidget> alive(this);
+		QTextEdit::mouseMoveEvent(event);
+		if (!alive)
+			return;
+		fInMove = false;
+		if (fDragStarted) {
+			fDragStarted = false;
+			fPressed = false;
+			// After the move returns: a move that came from the auto-scroll
+			// timer restarts the timer once it is back there.
+			QMetaObject::invokeMethod(
+				this, [this] { releaseAfterDrag(); }, Qt::QueuedConnection);
+		}
+	}
+
+	bool eventFilter(QObject* watched, QEvent* event) override
+	{
+		// Qt parents the drag it starts to the viewport; it is the one
+		// object, not a widget, that a mouse move adds there.
+		if (event->type() == QEvent::ChildAdded && fInMove) {
+			QObject* child = static_cast<QChildEvent*>(event)->child();
+			if (child != nullptr && !child->isWidgetType())
+				fDragStarted = true;
+		}
+		return QTextEdit::eventFilter(watched, event);
+	}
 
 	// Pastes (Ctrl+V, the middle button's primary selection) and drops end
 	// here. Only plain text is taken; Qt's own handling is never reached,
@@ -168,7 +229,23 @@ private:
 		return fOwner->AcceptsDrop(&message);
 	}
 
+	// The release the drag took, where the press was; it ends the press in
+	// Qt's text control and stops the auto-scroll timer.
+	void releaseAfterDrag()
+	{
+		if (fPressed)
+			return;
+		QPointF where = fPressPosition;
+		QMouseEvent release(QEvent::MouseButtonRelease, where, viewport()->mapToGlobal(where),
+			Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+		QTextEdit::mouseReleaseEvent(&release);
+	}
+
 	BTextView* fOwner;
+	bool fPressed = false;
+	bool fInMove = false;
+	bool fDragStarted = false;
+	QPointF fPressPosition;
 };
 
 } // namespace BPrivate
