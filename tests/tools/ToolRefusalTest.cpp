@@ -5,9 +5,11 @@
 #include "ToolTestSupport.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -140,6 +142,58 @@ TEST_F(ToolRefusalTest, ALockHeldByAnotherProgramIsWaitedForThenReported)
 	EXPECT_NE(result.err.find(fFile + ": File is locked by another program\n"), std::string::npos)
 		<< result.err;
 	EXPECT_EQ(ReadWholeFile(fFile), before);
+}
+
+// A file shared by a group, written by a member who is not its owner: the
+// write goes through, keeps the group and mode, and says that the owner
+// changed.
+TEST_F(ToolRefusalTest, AChangeOfOwnerIsToldOnStandardError)
+{
+	if (geteuid() != 0)
+		GTEST_SKIP() << "needs root to act as another user";
+	const uid_t kOwner = 4321, kWriter = 4322;
+	const gid_t kGroup = 8765;
+	ASSERT_EQ(chown(fDir.c_str(), 0, kGroup), 0);
+	ASSERT_EQ(chmod(fDir.c_str(), 0770), 0);
+	ASSERT_EQ(chown(fFile.c_str(), kOwner, kGroup), 0);
+	ASSERT_EQ(chmod(fFile.c_str(), 0660), 0);
+
+	int err[2];
+	ASSERT_EQ(pipe(err), 0);
+	fflush(nullptr);
+	pid_t child = fork();
+	ASSERT_GE(child, 0);
+	if (child == 0) {
+		gid_t groups[] = {kGroup};
+		dup2(err[1], 2);
+		int null = open("/dev/null", O_RDWR);
+		dup2(null, 0);
+		dup2(null, 1);
+		if (setgroups(1, groups) != 0 || setgid(kWriter) != 0 || setuid(kWriter) != 0)
+			_exit(3);
+		const char* tool = PELCOR_BINARY_DIR "/bin/remitto-tool";
+		execl(tool, tool, "put", fFile.c_str(), "DATA", "1", "--string", "shared", nullptr);
+		_exit(4);
+	}
+	close(err[1]);
+	std::string message;
+	char buffer[512];
+	for (ssize_t count; (count = read(err[0], buffer, sizeof(buffer))) > 0;)
+		message.append(buffer, count);
+	close(err[0]);
+	int result = 0;
+	ASSERT_EQ(waitpid(child, &result, 0), child);
+	ASSERT_TRUE(WIFEXITED(result));
+	EXPECT_EQ(WEXITSTATUS(result), 0) << message;
+	EXPECT_NE(message.find(fFile + ": written, but its owner could not be kept"), std::string::npos)
+		<< message;
+	EXPECT_EQ(message.find('\n'), message.size() - 1) << message;
+	struct stat info;
+	ASSERT_EQ(stat(fFile.c_str(), &info), 0);
+	EXPECT_EQ(info.st_uid, kWriter);
+	EXPECT_EQ(info.st_gid, kGroup);
+	EXPECT_EQ(info.st_mode & 07777, 0660u);
+	EXPECT_NE(ReadWholeFile(fFile).find("shared"), std::string::npos);
 }
 
 } // namespace
