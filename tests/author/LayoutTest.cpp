@@ -6,10 +6,7 @@
 #include <GrayLabel.h>
 #include <MenuBar.h>
 
-#include <QImage>
 #include <QWidget>
-
-#include <cstdlib>
 
 namespace {
 
@@ -237,22 +234,4 @@ TEST_F(AuthorTest, ProductMenuFollowsTheMarkedItem)
 			delete entryAt(fList, i);
 		fList->MakeEmpty();
 	}
-}
-
-// Writes the window, showing a sample product, to the folder named by
-// PELCOR_SCREENSHOT_DIR; nothing without it.
-TEST_F(AuthorTest, ScreenshotOnRequest)
-{
-	const char* folder = getenv("PELCOR_SCREENSHOT_DIR");
-	if (folder == nullptr)
-		GTEST_SKIP() << "PELCOR_SCREENSHOT_DIR names no folder";
-	ProductEntry* entry = makeEntry("Cool App", 0, "1-9/20,10-49/15");
-	entry->author = "Jane Example";
-	entry->comment = "Version 2.1, Intel and PPC";
-	entry->codeRequired = 1;
-	open({entry, makeEntry("Tool")});
-	QWidget* widget = BPrivate::window_widget(fWindow);
-	ASSERT_TRUE(BPrivate::RunUntil([&] { return widget->isVisible(); }));
-	QImage image = widget->grab().toImage();
-	EXPECT_TRUE(image.save(QString::fromUtf8(folder) + "/author-window.png"));
 }

@@ -12,7 +12,6 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListView>
-#include <QPixmap>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -446,28 +445,6 @@ TEST_F(FilePanelTest, OneDialogReusedAndClosedWithThePanel)
 	delete panel;
 	EXPECT_EQ(BPrivate::last_file_panel(), nullptr);
 	EXPECT_EQ(countPanelDialogs(), 0);
-}
-
-// A picture of the export panel for a person to look at, when
-// PELCOR_PANEL_SCREENSHOTS names a folder.
-TEST_F(FilePanelTest, Screenshot)
-{
-	const char* folder = getenv("PELCOR_PANEL_SCREENSHOTS");
-	if (folder == nullptr || folder[0] == '\0')
-		GTEST_SKIP() << "set PELCOR_PANEL_SCREENSHOTS to a folder to take a screenshot";
-	BFilePanel panel(B_SAVE_PANEL, &fTarget);
-	panel.SetPanelDirectory(fFolder.c_str());
-	panel.SetSaveText("Exported Product Entry");
-	panel.Show();
-	QFileDialog* dialog = dialogOf(&panel);
-	ASSERT_NE(dialog, nullptr);
-	// The folder's listing arrives from a worker thread.
-	QListView* list = dialog->findChild<QListView*>("listView");
-	ASSERT_NE(list, nullptr);
-	BPrivate::RunUntil([&] { return list->model()->rowCount(list->rootIndex()) >= 3; });
-	QPixmap picture = dialog->grab();
-	EXPECT_TRUE(
-		picture.save(QString::fromStdString(std::string(folder) + "/save-panel.png"), "PNG"));
 }
 
 } // namespace

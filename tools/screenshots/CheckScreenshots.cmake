@@ -1,0 +1,21 @@
+# cmake -DPROGRAM=... -DFOLDER=... -P CheckScreenshots.cmake: runs the
+# screenshot program into an empty FOLDER and checks that every picture is
+# there and is a PNG.
+file(REMOVE_RECURSE "${FOLDER}")
+file(MAKE_DIRECTORY "${FOLDER}")
+execute_process(COMMAND "${PROGRAM}" "${FOLDER}" RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "pelcor-screenshots failed: ${result}")
+endif()
+foreach(name author-window admin-window widgets-fields widgets-request save-panel)
+  foreach(picture "${name}.png" "${name}-3x.png")
+    if(NOT EXISTS "${FOLDER}/${picture}")
+      message(FATAL_ERROR "${picture} is missing")
+    endif()
+    file(READ "${FOLDER}/${picture}" signature LIMIT 8 HEX)
+    if(NOT signature STREQUAL "89504e470d0a1a0a")
+      message(FATAL_ERROR "${picture} is not a PNG")
+    endif()
+  endforeach()
+endforeach()
+file(REMOVE_RECURSE "${FOLDER}")
