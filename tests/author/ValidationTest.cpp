@@ -74,6 +74,8 @@ TEST_F(AuthorTest, ValidationQuestionsAndWhatIsCommitted)
 			true, 20, "", 300, 4000, "X", "20"},
 		{"empty code refused", n, n, n, n, n, n, "", {{kQ9, 1}},
 			false, 0, "", 0, 0, "", ""},
+		{"two-byte code asks nothing", n, n, n, n, n, n, "AB", {},
+			true, 20, "", 300, 4000, "AB", "20"},
 		{"default code asks nothing", n, n, n, n, n, n, "XXYY", {},
 			true, 20, "", 300, 4000, "XXYY", "20"},
 		{"longer code keeps four bytes", n, n, n, n, n, n, "ABCDEF", {},
