@@ -132,6 +132,15 @@ bool CheckEntryZeros(const EntryDetails& details, DetailsAsker& asker, bool askA
 	return passed;
 }
 
+bool UserEntriesOverlap(const UserEntry& a, const UserEntry& b)
+{
+	auto boundWithin = [](int32 bound, const UserEntry& range) {
+		return range.low <= bound && bound <= range.high;
+	};
+	return boundWithin(a.low, b) || boundWithin(a.high, b) || boundWithin(b.low, a)
+		|| boundWithin(b.high, a);
+}
+
 bool CheckRangeOverlap(BList* ranges, DetailsAsker& asker)
 {
 	int32 count = ranges != nullptr ? ranges->CountItems() : 0;
@@ -141,9 +150,7 @@ bool CheckRangeOverlap(BList* ranges, DetailsAsker& asker)
 			if (i == j)
 				continue;
 			const UserEntry* b = static_cast<const UserEntry*>(ranges->ItemAt(j));
-			bool lowInside = b->low <= a->low && a->low <= b->high;
-			bool highInside = b->low <= a->high && a->high <= b->high;
-			if (lowInside || highInside) {
+			if (UserEntriesOverlap(*a, *b)) {
 				stops(kQuestionOverlappingRanges, asker);
 				return false;
 			}

@@ -7,6 +7,7 @@
 
 class BList;
 class ProductEntry;
+struct UserEntry;
 
 // The six texts of the author window's details form, and the questions the
 // form asks before its content is committed. The window asks them with
@@ -87,6 +88,9 @@ bool ValidateEntryDetails(const EntryDetails& details, DetailsAsker& asker, bool
 bool CheckEntryDefaults(const EntryDetails& details, DetailsAsker& asker, bool askAll = false);
 // The third step: single-user, site and world fields that read as zero.
 bool CheckEntryZeros(const EntryDetails& details, DetailsAsker& asker, bool askAll = false);
+// True when ranges a and b overlap: an inclusive bound of one lies within
+// the other (ranges that only touch overlap).
+bool UserEntriesOverlap(const UserEntry& a, const UserEntry& b);
 // True when no two of ranges (UserEntry items; null is none) overlap, an
 // inclusive bound of one lying within the other; otherwise asks once about
 // the overlap and gives false.

@@ -39,6 +39,8 @@ struct ViewData {
 	std::function<void(QPainter&)> paint;
 	// Lays out kit-made widgets inside the view after a size change.
 	std::function<void(int width, int height)> layout;
+	// The tool tip as the view was given it (SetToolTip).
+	std::string toolTip;
 };
 
 // The view's Qt widget: its geometry is the view's frame, it is a child of

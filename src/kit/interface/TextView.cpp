@@ -327,7 +327,18 @@ BTextView::~BTextView()
 
 void BTextView::textChanged()
 {
-	fText = fEdit->text();
+	std::string text = fEdit->text();
+	// Qt also reports changes of format alone.
+	if (text == fText)
+		return;
+	fText = std::move(text);
+	if (fModificationMessage != nullptr && Window() != nullptr)
+		Window()->PostMessage(fModificationMessage.get());
+}
+
+void BTextView::SetModificationMessage(BMessage* message)
+{
+	fModificationMessage.reset(message);
 }
 
 void BTextView::KeyDown(const char* bytes, int32 numBytes)

@@ -3,6 +3,7 @@
 
 #include "View.h"
 
+#include <memory>
 #include <string>
 
 class BMessage;
@@ -88,6 +89,12 @@ public:
 	void GetFontAndColor(BFont* font, uint32* sameProperties, rgb_color* color = nullptr) const;
 	virtual void SetFont(const BFont* font, uint32 mask = B_FONT_ALL);
 
+	// Posts a copy of message to the view's window whenever the text
+	// changes, by the user or by code; null posts nothing. The view owns
+	// message.
+	void SetModificationMessage(BMessage* message);
+	BMessage* ModificationMessage() const { return fModificationMessage.get(); }
+
 	int32 CountLines() const;
 	// Height in pixels of the laid-out lines startLine to endLine.
 	float TextHeight(int32 startLine, int32 endLine) const;
@@ -115,6 +122,7 @@ private:
 	bool fEditable;
 	bool fSelectable;
 	rgb_color fTextColor;
+	std::unique_ptr<BMessage> fModificationMessage;
 };
 
 #endif // TEXT_VIEW_H

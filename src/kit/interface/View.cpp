@@ -30,6 +30,38 @@ namespace {
 
 const char* const kViewProperty = "_kit_view";
 
+// The tool tip as Qt shows it: rich text, so that the lines holding tabs
+// become the rows of a table; everything the text holds is escaped.
+QString toolTipMarkup(const std::string& text)
+{
+	if (text.empty())
+		return QString();
+	QStringList lines = QString::fromUtf8(text.data(), (qsizetype)text.size()).split(u'\n');
+	QString markup = QStringLiteral("<qt>");
+	bool inTable = false;
+	for (const QString& line : lines) {
+		if (line.contains(u'\t')) {
+			if (!inTable)
+				markup += QStringLiteral("<table cellspacing=\"0\" cellpadding=\"1\">");
+			inTable = true;
+			markup += QStringLiteral("<tr>");
+			for (const QString& part : line.split(u'\t'))
+				markup += QStringLiteral("<td style=\"padding-right: 8px\">") + part.toHtmlEscaped()
+					+ QStringLiteral("</td>");
+			markup += QStringLiteral("</tr>");
+			continue;
+		}
+		if (inTable)
+			markup += QStringLiteral("</table>");
+		inTable = false;
+		markup += QStringLiteral("<p style=\"margin: 0; white-space: pre\">") + line.toHtmlEscaped()
+			+ QStringLiteral("</p>");
+	}
+	if (inTable)
+		markup += QStringLiteral("</table>");
+	return markup + QStringLiteral("</qt>");
+}
+
 // The Qt widget of every view: paints the view colour and then the view's
 // own content.
 class ViewWidget : public QWidget {
@@ -307,6 +339,21 @@ void BView::SetFont(const BFont* font, uint32 mask)
 		fData->content->setFont(qtFont);
 	fData->widget->update();
 	ViewStateChanged();
+}
+
+void BView::SetToolTip(const char* text)
+{
+	fData->toolTip = text != nullptr ? text : "";
+	QString markup = toolTipMarkup(fData->toolTip);
+	fData->widget->setToolTip(markup);
+	// A widget that fills the view gets the pointer, so it shows the tip.
+	if (fData->content != nullptr)
+		fData->content->setToolTip(markup);
+}
+
+const char* BView::ToolTipText() const
+{
+	return fData->toolTip.c_str();
 }
 
 void BView::SetViewColor(rgb_color color)

@@ -104,6 +104,13 @@ public:
 	void Invalidate();
 	void Invalidate(BRect rect);
 
+	// Text shown while the pointer rests over the view; null or "" shows
+	// none. Lines are shown as lines, and the tab-separated parts of
+	// consecutive lines that hold tabs line up in columns.
+	void SetToolTip(const char* text);
+	// Never null; "" when the view has none.
+	const char* ToolTipText() const;
+
 	uint32 Flags() const { return fFlags; }
 	virtual void SetFlags(uint32 flags);
 	uint32 ResizingMode() const { return fResizingMode; }
