@@ -25,6 +25,7 @@
 #include <ProductEntry.h>
 #include <ProductEntryRsrc.h>
 #include <SimpleRequest.h>
+#include <UserEntry.h>
 #include <Utf8.h>
 
 #include <cstdint>
@@ -47,6 +48,7 @@ const uint32 kMsgCodeRequired = 'rcrq';
 const uint32 kMsgExport = 'expt';
 const uint32 kMsgImport = 'impt';
 const uint32 kMsgAdmin = 'admn';
+const uint32 kMsgSingleChanged = 'sgch';
 
 const rgb_color kGrey = {238, 238, 238, 0};
 
@@ -267,6 +269,7 @@ void AuthorWindow::buildDetailsBox(BView* detailsBox)
 		text->SetMaxBytes(fields[i].maxBytes);
 		detailsBox->AddChild(text);
 	}
+	field("single")->SetModificationMessage(new BMessage(kMsgSingleChanged));
 }
 
 // OK (the default button), Cancel, Import, Export and Admin... along the
@@ -352,6 +355,9 @@ void AuthorWindow::MessageReceived(BMessage* message)
 		case kMsgAdmin:
 			openAdminWindow();
 			break;
+		case kMsgSingleChanged:
+			singlePriceChanged();
+			break;
 		case kMsgWindowGone:
 			adminWindowGone();
 			break;
@@ -432,6 +438,35 @@ void AuthorWindow::anyResponseChanged()
 		_email_response_box->SetEnabled(true);
 		_postal_response_box->SetEnabled(true);
 	}
+}
+
+// The field is 60 pixels wide and shows only the start of a range list: its
+// tool tip shows the whole text and the list's items, each marked when it
+// overlaps another.
+void AuthorWindow::singlePriceChanged()
+{
+	BTextView* single = field("single");
+	const char* text = single->Text();
+	std::string tip = text;
+	BList* ranges = strpbrk(text, kUserEntryDelimiters) != nullptr
+		? ProductEntry::MakeUserEntryList(Str(text))
+		: nullptr;
+	int32 count = ranges != nullptr ? ranges->CountItems() : 0;
+	if (count > 0)
+		tip += "\nFrom\tTo\tPrice";
+	for (int32 i = 0; i < count; i++) {
+		const UserEntry* range = static_cast<const UserEntry*>(ranges->ItemAt(i));
+		bool overlaps = false;
+		for (int32 j = 0; j < count && !overlaps; j++)
+			overlaps = j != i
+				&& UserEntriesOverlap(*range, *static_cast<const UserEntry*>(ranges->ItemAt(j)));
+		tip += "\n" + std::to_string(range->low) + "\t" + std::to_string(range->high) + "\t"
+			+ std::to_string(range->price) + (overlaps ? "\toverlaps" : "");
+	}
+	for (int32 i = 0; i < count; i++)
+		delete static_cast<UserEntry*>(ranges->ItemAt(i));
+	delete ranges;
+	single->SetToolTip(tip.c_str());
 }
 
 void AuthorWindow::exportRequested()

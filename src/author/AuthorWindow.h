@@ -104,6 +104,7 @@ private:
 	void switchProduct();
 	void showMarkedProduct();
 	void anyResponseChanged();
+	void singlePriceChanged();
 	void exportRequested();
 	void importRequested();
 	void openAdminWindow();
