@@ -347,3 +347,48 @@ TEST_F(ExportImportTest, OpenFileCommitsTheFormBeforeImporting)
 	EXPECT_EQ(entryAt(fList, 0)->sitePrice, 125);
 	EXPECT_STREQ(entryAt(fList, 1)->name, "Foo");
 }
+
+// The imported product's menu item names it as the record will store it:
+// the file's name cut to what the record keeps, or "Imported Entry" when
+// the file gives no name (or an empty one), which the entry then keeps.
+TEST_F(ExportImportTest, TheImportedProductIsLabelledByItsStoredName)
+{
+	struct Row {
+		const char* label;
+		std::string nameLine;
+		std::string menuLabel;
+		std::string storedName;
+	};
+	std::string longName = "Forty Bytes Long Product Name Ending Here";
+	std::vector<Row> rows = {
+		{"no name line", "", "Imported Entry", "Imported Entry"},
+		{"an empty name", "ProductEntry Name: \n", "Imported Entry", ""},
+		{"a name longer than the record keeps", "ProductEntry Name: " + longName + "\n",
+			longName.substr(0, 31), longName.substr(0, 31)},
+		{"a name cut before a character", "ProductEntry Name: " + std::string(30, 'x') + "\u00e9\n",
+			std::string(30, 'x'), std::string(30, 'x')},
+	};
+	for (const Row& row : rows) {
+		SCOPED_TRACE(row.label);
+		open({makeEntry("Cool App")});
+		std::string path = fFolder.PathOf("entry.txt");
+		writeFile(path,
+			"ProductEntry Begin\n" + row.nameLine
+				+ "ProductEntry Author: Bob\nProductEntry Comment: About it\nProductEntry End\n");
+		BFilePanel* panel = panelAfter(fViews.importButton);
+		ASSERT_NE(panel, nullptr);
+		choose(panel, path);
+		ASSERT_EQ(fViews.menu->CountItems(), 2);
+		EXPECT_EQ(std::string(fViews.menu->ItemAt(1)->Label()), row.menuLabel);
+		EXPECT_EQ(std::string(fViews.menu->Superitem()->Label()), row.menuLabel);
+
+		ASSERT_TRUE(closeWith(fViews.ok));
+		BList* stored = ProductEntry::GetResourceList();
+		ASSERT_EQ(stored->CountItems(), 2);
+		EXPECT_EQ(textOf(entryAt(stored, 1)->name), row.storedName);
+		ProductEntry::DeleteList(stored);
+		for (int32 i = 0; i < fList->CountItems(); i++)
+			delete entryAt(fList, i);
+		fList->MakeEmpty();
+	}
+}
