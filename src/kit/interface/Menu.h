@@ -21,7 +21,10 @@ enum menu_layout { B_ITEMS_IN_ROW = 0, B_ITEMS_IN_COLUMN, B_ITEMS_IN_MATRIX };
 class BMenu : public BView {
 public:
 	// title may be null (no title). B_ITEMS_IN_MATRIX is laid out as a
-	// column.
+	// column. Added to a window as a view, the menu takes its preferred
+	// size there and keeps it as its items change; outside a window its
+	// frame stays as it was (nobody sees it, and its labels need not be
+	// measured).
 	explicit BMenu(const char* title, menu_layout layout = B_ITEMS_IN_COLUMN);
 	// Deletes the items (and so their submenus).
 	virtual ~BMenu();
