@@ -26,7 +26,7 @@ extern char** environ;
 namespace {
 
 const char kTool[] = PELCOR_BINARY_DIR "/bin/remitto-tool";
-const char kSample[] = PELCOR_SOURCE_DIR "/samples/products/01-pixel-painter.txt";
+const char kSample[] = PELCOR_SOURCE_DIR "/samples/products/00-pixel-painter.txt";
 
 // Runs the program with its output thrown away; its exit code, or -1.
 int runQuietly(const std::vector<std::string>& arguments)
