@@ -688,8 +688,12 @@ status_t BResources::Private::Write(bool* renamed)
 	stored = items;
 	changed = false;
 
+	// Some file systems cannot flush a folder at all; that is no failure of
+	// this write.
 	status = seamSync(folder, WriteStep::kSyncFolder);
 	close(folder);
+	if (status == B_BAD_VALUE || status == B_UNSUPPORTED)
+		status = B_OK;
 	return status;
 }
 

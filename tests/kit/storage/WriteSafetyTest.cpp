@@ -263,6 +263,13 @@ TEST_F(WriteSafetyTest, AFailedFolderFlushIsReportedWithTheNewFileInPlace)
 	ASSERT_EQ(listed.size(), 4u);
 	EXPECT_EQ(listed[3].data, "new");
 	EXPECT_EQ(folderEntries(fDir.Path()), std::vector<std::string>{"Remitto"});
+
+	// A file system that cannot flush folders at all is no failure.
+	faults.seen = 0;
+	faults.error = EINVAL;
+	SeamScope seam(&faults);
+	EXPECT_EQ(addOne(path, 'pent', 2, "newer"), B_OK);
+	EXPECT_EQ(faults.seen, 1);
 }
 
 TEST_F(WriteSafetyTest, AFailedStoreKeepsTheResourcesAsTheyWereAndWritesNothingLater)
