@@ -82,7 +82,7 @@ int runCheck(int argc, char** argv)
 	}
 
 	bool json = arguments.Has("--json");
-	nlohmann::json questions = nlohmann::json::array();
+	nlohmann::ordered_json questions = nlohmann::ordered_json::array();
 	bool anyAsked = false;
 	for (int32 index = 0; index < list->CountItems(); index++) {
 		if (only >= 0 && index != only)

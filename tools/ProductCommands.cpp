@@ -76,7 +76,7 @@ int runProducts(int argc, char** argv)
 		return ToolFailFile(path, status);
 
 	bool json = arguments.Has("--json");
-	nlohmann::json entries = nlohmann::json::array();
+	nlohmann::ordered_json entries = nlohmann::ordered_json::array();
 	int32 index = 0;
 	for (ProductIter iter(list); iter; iter++, index++) {
 		const ProductEntry* entry = iter();

@@ -93,7 +93,7 @@ int runResources(int argc, char** argv)
 		return ToolFailFile(path, status);
 
 	bool json = arguments.Has("--json");
-	nlohmann::json list = nlohmann::json::array();
+	nlohmann::ordered_json list = nlohmann::ordered_json::array();
 	type_code type;
 	int32 id;
 	const char* name;

@@ -60,14 +60,14 @@ int runTexts(int argc, char** argv)
 		return ToolFailFile(path, status);
 
 	bool json = arguments.Has("--json");
-	nlohmann::json texts = nlohmann::json::array();
+	nlohmann::ordered_json texts = nlohmann::ordered_json::array();
 	for (int32 index = 0; index < kAdminTextCount; index++) {
 		size_t size = 0;
 		bool stored = resources.GetResourceInfo(kAdminTextType, AdminTextId(index), nullptr, &size);
 		if (json) {
-			texts.push_back(
-				{{"index", index}, {"title", gAdminStrings[index]}, {"id", AdminTextId(index)},
-					{"size", stored ? nlohmann::json(size) : nlohmann::json(nullptr)}});
+			texts.push_back({{"index", index}, {"title", gAdminStrings[index]},
+				{"id", AdminTextId(index)},
+				{"size", stored ? nlohmann::ordered_json(size) : nlohmann::ordered_json(nullptr)}});
 		} else {
 			std::string sizeText = stored ? std::to_string(size) : "";
 			printf("%d\t%s\t%s\n", (int)index, ToolEscape(gAdminStrings[index]).c_str(),
