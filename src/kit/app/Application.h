@@ -53,7 +53,6 @@ public:
 	// The running executable's entry_ref (get_executable_ref) and the
 	// signature. The status of finding the executable; B_BAD_VALUE for null.
 	status_t GetAppInfo(app_info* info) const;
-	const char* Signature() const { return fSignature.c_str(); }
 
 	// Ties the application to its desktop entry "id.desktop" (the id the
 	// window system groups its windows by) and gives every window the icon
@@ -68,9 +67,6 @@ public:
 	// The windows that have not quit, in creation order.
 	int32 CountWindows() const;
 	BWindow* WindowAt(int32 index) const;
-
-	// True until Run has queued the launch messages.
-	bool IsLaunching() const { return !fLaunched; }
 
 private:
 	void queueLaunchMessages();

@@ -40,7 +40,6 @@ int32 next_token()
 BHandler::BHandler(const char* name) :
 	fName(name ? strdup(name) : nullptr),
 	fLooper(nullptr),
-	fNextHandler(nullptr),
 	fToken(BPrivate::next_token())
 {
 	std::lock_guard<std::mutex> guard(gHandlerMutex);
@@ -58,30 +57,12 @@ BHandler::~BHandler()
 	free(fName);
 }
 
-void BHandler::MessageReceived(BMessage* message)
+void BHandler::MessageReceived(BMessage*)
 {
-	if (fNextHandler != nullptr && fNextHandler != this)
-		fNextHandler->MessageReceived(message);
 }
 
 void BHandler::SetName(const char* name)
 {
 	free(fName);
 	fName = name ? strdup(name) : nullptr;
-}
-
-void BHandler::SetNextHandler(BHandler* handler)
-{
-	fNextHandler = handler;
-}
-
-bool BHandler::LockLooper()
-{
-	return fLooper != nullptr && fLooper->Lock();
-}
-
-void BHandler::UnlockLooper()
-{
-	if (fLooper != nullptr)
-		fLooper->Unlock();
 }

@@ -17,8 +17,7 @@ public:
 	BHandler(const BHandler&) = delete;
 	BHandler& operator=(const BHandler&) = delete;
 
-	// Handles a message dispatched to this handler. The base passes it to
-	// the next handler when there is one and otherwise ignores it.
+	// Handles a message dispatched to this handler. The base ignores it.
 	virtual void MessageReceived(BMessage* message);
 
 	// The looper the handler belongs to, or null.
@@ -27,13 +26,6 @@ public:
 	// Null when the handler has no name; "" is a name.
 	const char* Name() const { return fName; }
 	void SetName(const char* name);
-
-	void SetNextHandler(BHandler* handler);
-	BHandler* NextHandler() const { return fNextHandler; }
-
-	// Lock and unlock the handler's looper; false when it has none.
-	bool LockLooper();
-	void UnlockLooper();
 
 	// Kit-internal: a number naming this handler for the life of the
 	// process (never reused), so a messenger can tell that it is gone.
@@ -44,7 +36,6 @@ private:
 
 	char* fName;
 	BLooper* fLooper;
-	BHandler* fNextHandler;
 	int32 fToken;
 };
 

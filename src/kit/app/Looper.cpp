@@ -14,8 +14,7 @@ using BPrivate::QueuedMessage;
 BLooper::BLooper(const char* name) :
 	BHandler(name),
 	fState(std::make_shared<LooperState>()),
-	fCurrentMessage(nullptr),
-	fCurrentDetached(false)
+	fCurrentMessage(nullptr)
 {
 	fState->token = Token();
 	fState->looper = this;
@@ -72,19 +71,15 @@ status_t BLooper::PostMessage(BMessage* message, BHandler* handler, BHandler*)
 void BLooper::DispatchQueued(BMessage* message, BHandler* handler)
 {
 	BMessage* previous = fCurrentMessage;
-	bool previousDetached = fCurrentDetached;
 	fCurrentMessage = message;
-	fCurrentDetached = false;
 	int32 token = fState->token;
 	bool fromAppQuit = message->what == B_QUIT_REQUESTED && handler == this
 		&& message->HasBool(BPrivate::kAppQuitField);
 
 	DispatchMessage(message, handler);
 
-	if (!fCurrentDetached)
-		delete message;
+	delete message;
 	fCurrentMessage = previous;
-	fCurrentDetached = previousDetached;
 	if (fromAppQuit) {
 		bool quit;
 		{
@@ -111,14 +106,6 @@ void BLooper::MessageReceived(BMessage* message)
 	BHandler::MessageReceived(message);
 }
 
-BMessage* BLooper::DetachCurrentMessage()
-{
-	if (fCurrentMessage == nullptr || fCurrentDetached)
-		return nullptr;
-	fCurrentDetached = true;
-	return fCurrentMessage;
-}
-
 void BLooper::AddHandler(BHandler* handler)
 {
 	if (handler == nullptr || handler->fLooper == this)
@@ -136,18 +123,6 @@ bool BLooper::RemoveHandler(BHandler* handler)
 	fHandlers.erase(std::remove(fHandlers.begin(), fHandlers.end(), handler), fHandlers.end());
 	handler->fLooper = nullptr;
 	return true;
-}
-
-int32 BLooper::CountHandlers() const
-{
-	return (int32)fHandlers.size();
-}
-
-BHandler* BLooper::HandlerAt(int32 index) const
-{
-	if (index < 0 || index >= (int32)fHandlers.size())
-		return nullptr;
-	return fHandlers[index];
 }
 
 thread_id BLooper::Run()

@@ -44,18 +44,14 @@ public:
 	virtual void DispatchMessage(BMessage* message, BHandler* handler);
 	virtual void MessageReceived(BMessage* message);
 
-	// The message being dispatched (null outside a dispatch). It belongs
-	// to the looper unless detached; DetachCurrentMessage hands it to the
-	// caller, who deletes it.
+	// The message being dispatched (null outside a dispatch); the looper
+	// deletes it when the dispatch returns.
 	BMessage* CurrentMessage() const { return fCurrentMessage; }
-	BMessage* DetachCurrentMessage();
 
 	// Handlers that receive messages in this looper. The looper is one of
 	// its own handlers. RemoveHandler: false when handler is not here.
 	void AddHandler(BHandler* handler);
 	bool RemoveHandler(BHandler* handler);
-	int32 CountHandlers() const;
-	BHandler* HandlerAt(int32 index) const;
 
 	// Starts serving the queue; returns the looper's thread id. Calling it
 	// again returns the same id.
@@ -93,7 +89,6 @@ public:
 private:
 	std::shared_ptr<BPrivate::LooperState> fState;
 	BMessage* fCurrentMessage;
-	bool fCurrentDetached;
 	std::vector<BHandler*> fHandlers;
 
 public:

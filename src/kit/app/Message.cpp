@@ -275,16 +275,6 @@ status_t BMessage::AddBool(const char* name, bool value)
 	return addValue(name, B_BOOL_TYPE, &byte, 1);
 }
 
-status_t BMessage::AddInt8(const char* name, int8 value)
-{
-	return addValue(name, B_INT8_TYPE, &value, sizeof(value));
-}
-
-status_t BMessage::AddInt16(const char* name, int16 value)
-{
-	return addValue(name, B_INT16_TYPE, &value, sizeof(value));
-}
-
 status_t BMessage::AddInt32(const char* name, int32 value)
 {
 	return addValue(name, B_INT32_TYPE, &value, sizeof(value));
@@ -298,11 +288,6 @@ status_t BMessage::AddInt64(const char* name, int64 value)
 status_t BMessage::AddFloat(const char* name, float value)
 {
 	return addValue(name, B_FLOAT_TYPE, &value, sizeof(value));
-}
-
-status_t BMessage::AddDouble(const char* name, double value)
-{
-	return addValue(name, B_DOUBLE_TYPE, &value, sizeof(value));
 }
 
 status_t BMessage::AddString(const char* name, const char* value)
@@ -403,26 +388,6 @@ status_t BMessage::FindBool(const char* name, int32 index, bool* value) const
 	return status;
 }
 
-status_t BMessage::FindInt8(const char* name, int8* value) const
-{
-	return findPlain(this, name, B_INT8_TYPE, 0, value);
-}
-
-status_t BMessage::FindInt8(const char* name, int32 index, int8* value) const
-{
-	return findPlain(this, name, B_INT8_TYPE, index, value);
-}
-
-status_t BMessage::FindInt16(const char* name, int16* value) const
-{
-	return findPlain(this, name, B_INT16_TYPE, 0, value);
-}
-
-status_t BMessage::FindInt16(const char* name, int32 index, int16* value) const
-{
-	return findPlain(this, name, B_INT16_TYPE, index, value);
-}
-
 status_t BMessage::FindInt32(const char* name, int32* value) const
 {
 	return findPlain(this, name, B_INT32_TYPE, 0, value);
@@ -451,16 +416,6 @@ status_t BMessage::FindFloat(const char* name, float* value) const
 status_t BMessage::FindFloat(const char* name, int32 index, float* value) const
 {
 	return findPlain(this, name, B_FLOAT_TYPE, index, value);
-}
-
-status_t BMessage::FindDouble(const char* name, double* value) const
-{
-	return findPlain(this, name, B_DOUBLE_TYPE, 0, value);
-}
-
-status_t BMessage::FindDouble(const char* name, int32 index, double* value) const
-{
-	return findPlain(this, name, B_DOUBLE_TYPE, index, value);
 }
 
 status_t BMessage::FindString(const char* name, const char** value) const
@@ -582,16 +537,6 @@ bool BMessage::HasBool(const char* name, int32 index) const
 	return HasData(name, B_BOOL_TYPE, index);
 }
 
-bool BMessage::HasInt8(const char* name, int32 index) const
-{
-	return HasData(name, B_INT8_TYPE, index);
-}
-
-bool BMessage::HasInt16(const char* name, int32 index) const
-{
-	return HasData(name, B_INT16_TYPE, index);
-}
-
 bool BMessage::HasInt32(const char* name, int32 index) const
 {
 	return HasData(name, B_INT32_TYPE, index);
@@ -600,16 +545,6 @@ bool BMessage::HasInt32(const char* name, int32 index) const
 bool BMessage::HasInt64(const char* name, int32 index) const
 {
 	return HasData(name, B_INT64_TYPE, index);
-}
-
-bool BMessage::HasFloat(const char* name, int32 index) const
-{
-	return HasData(name, B_FLOAT_TYPE, index);
-}
-
-bool BMessage::HasDouble(const char* name, int32 index) const
-{
-	return HasData(name, B_DOUBLE_TYPE, index);
 }
 
 bool BMessage::HasString(const char* name, int32 index) const
@@ -627,21 +562,6 @@ bool BMessage::HasRef(const char* name, int32 index) const
 	return HasData(name, B_REF_TYPE, index);
 }
 
-bool BMessage::HasRect(const char* name, int32 index) const
-{
-	return HasData(name, B_RECT_TYPE, index);
-}
-
-bool BMessage::HasPoint(const char* name, int32 index) const
-{
-	return HasData(name, B_POINT_TYPE, index);
-}
-
-bool BMessage::HasMessage(const char* name, int32 index) const
-{
-	return HasData(name, B_MESSAGE_TYPE, index);
-}
-
 bool BMessage::GetBool(const char* name, bool defaultValue) const
 {
 	bool value;
@@ -654,22 +574,10 @@ int32 BMessage::GetInt32(const char* name, int32 defaultValue) const
 	return FindInt32(name, &value) == B_OK ? value : defaultValue;
 }
 
-int64 BMessage::GetInt64(const char* name, int64 defaultValue) const
-{
-	int64 value;
-	return FindInt64(name, &value) == B_OK ? value : defaultValue;
-}
-
 const char* BMessage::GetString(const char* name, const char* defaultValue) const
 {
 	const char* value;
 	return FindString(name, &value) == B_OK ? value : defaultValue;
-}
-
-void* BMessage::GetPointer(const char* name, void* defaultValue) const
-{
-	void* value;
-	return FindPointer(name, &value) == B_OK ? value : defaultValue;
 }
 
 status_t BMessage::ReplaceBool(const char* name, int32 index, bool value)
@@ -683,21 +591,11 @@ status_t BMessage::ReplaceInt32(const char* name, int32 index, int32 value)
 	return replaceValue(name, B_INT32_TYPE, index, &value, sizeof(value));
 }
 
-status_t BMessage::ReplaceInt64(const char* name, int32 index, int64 value)
-{
-	return replaceValue(name, B_INT64_TYPE, index, &value, sizeof(value));
-}
-
 status_t BMessage::ReplaceString(const char* name, int32 index, const char* value)
 {
 	if (value == nullptr)
 		value = "";
 	return replaceValue(name, B_STRING_TYPE, index, value, strlen(value) + 1);
-}
-
-status_t BMessage::ReplacePointer(const char* name, int32 index, const void* value)
-{
-	return replaceValue(name, B_POINTER_TYPE, index, &value, sizeof(value));
 }
 
 BPoint BMessage::DropPoint() const

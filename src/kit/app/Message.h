@@ -49,12 +49,9 @@ public:
 	status_t RemoveData(const char* name, int32 index = 0);
 
 	status_t AddBool(const char* name, bool value);
-	status_t AddInt8(const char* name, int8 value);
-	status_t AddInt16(const char* name, int16 value);
 	status_t AddInt32(const char* name, int32 value);
 	status_t AddInt64(const char* name, int64 value);
 	status_t AddFloat(const char* name, float value);
-	status_t AddDouble(const char* name, double value);
 	// A null string is stored as "".
 	status_t AddString(const char* name, const char* value);
 	status_t AddString(const char* name, const std::string& value);
@@ -70,18 +67,12 @@ public:
 
 	status_t FindBool(const char* name, bool* value) const;
 	status_t FindBool(const char* name, int32 index, bool* value) const;
-	status_t FindInt8(const char* name, int8* value) const;
-	status_t FindInt8(const char* name, int32 index, int8* value) const;
-	status_t FindInt16(const char* name, int16* value) const;
-	status_t FindInt16(const char* name, int32 index, int16* value) const;
 	status_t FindInt32(const char* name, int32* value) const;
 	status_t FindInt32(const char* name, int32 index, int32* value) const;
 	status_t FindInt64(const char* name, int64* value) const;
 	status_t FindInt64(const char* name, int32 index, int64* value) const;
 	status_t FindFloat(const char* name, float* value) const;
 	status_t FindFloat(const char* name, int32 index, float* value) const;
-	status_t FindDouble(const char* name, double* value) const;
-	status_t FindDouble(const char* name, int32 index, double* value) const;
 	// The string stays valid while the value exists in this message.
 	status_t FindString(const char* name, const char** value) const;
 	status_t FindString(const char* name, int32 index, const char** value) const;
@@ -106,42 +97,26 @@ public:
 		const char* name, type_code type, int32 index, const void** data, ssize_t* size) const;
 
 	bool HasBool(const char* name, int32 index = 0) const;
-	bool HasInt8(const char* name, int32 index = 0) const;
-	bool HasInt16(const char* name, int32 index = 0) const;
 	bool HasInt32(const char* name, int32 index = 0) const;
 	bool HasInt64(const char* name, int32 index = 0) const;
-	bool HasFloat(const char* name, int32 index = 0) const;
-	bool HasDouble(const char* name, int32 index = 0) const;
 	bool HasString(const char* name, int32 index = 0) const;
 	bool HasPointer(const char* name, int32 index = 0) const;
 	bool HasRef(const char* name, int32 index = 0) const;
-	bool HasRect(const char* name, int32 index = 0) const;
-	bool HasPoint(const char* name, int32 index = 0) const;
-	bool HasMessage(const char* name, int32 index = 0) const;
 	bool HasData(const char* name, type_code type, int32 index = 0) const;
 
 	bool GetBool(const char* name, bool defaultValue = false) const;
 	int32 GetInt32(const char* name, int32 defaultValue = 0) const;
-	int64 GetInt64(const char* name, int64 defaultValue = 0) const;
 	const char* GetString(const char* name, const char* defaultValue = nullptr) const;
-	void* GetPointer(const char* name, void* defaultValue = nullptr) const;
 
 	// Replace the value at index; B_BAD_INDEX when there is none.
 	status_t ReplaceBool(const char* name, int32 index, bool value);
 	status_t ReplaceBool(const char* name, bool value) { return ReplaceBool(name, 0, value); }
 	status_t ReplaceInt32(const char* name, int32 index, int32 value);
 	status_t ReplaceInt32(const char* name, int32 value) { return ReplaceInt32(name, 0, value); }
-	status_t ReplaceInt64(const char* name, int32 index, int64 value);
-	status_t ReplaceInt64(const char* name, int64 value) { return ReplaceInt64(name, 0, value); }
 	status_t ReplaceString(const char* name, int32 index, const char* value);
 	status_t ReplaceString(const char* name, const char* value)
 	{
 		return ReplaceString(name, 0, value);
-	}
-	status_t ReplacePointer(const char* name, int32 index, const void* value);
-	status_t ReplacePointer(const char* name, const void* value)
-	{
-		return ReplacePointer(name, 0, value);
 	}
 
 	// True for a message delivered by a drop on a view.

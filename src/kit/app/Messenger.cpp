@@ -99,16 +99,9 @@ BHandler* BMessenger::Target(BLooper** looper) const
 
 bool BMessenger::LockTarget() const
 {
-	return LockTargetWithTimeout(-1) == B_OK;
-}
-
-status_t BMessenger::LockTargetWithTimeout(bigtime_t timeout) const
-{
 	std::shared_ptr<LooperState> state = liveState(fLooperToken);
-	if (!state)
-		return B_BAD_PORT_ID;
-	if (!state->lock(timeout))
-		return state->destroyed ? B_BAD_PORT_ID : B_TIMED_OUT;
+	if (!state || !state->lock())
+		return false;
 	bool alive;
 	{
 		std::lock_guard<std::mutex> guard(state->mutex);
@@ -116,7 +109,7 @@ status_t BMessenger::LockTargetWithTimeout(bigtime_t timeout) const
 	}
 	if (!alive) {
 		state->unlock();
-		return B_BAD_PORT_ID;
+		return false;
 	}
-	return B_OK;
+	return true;
 }

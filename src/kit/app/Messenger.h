@@ -42,9 +42,6 @@ public:
 	BHandler* Target(BLooper** looper) const;
 	// Locks the target's looper; false when it is gone.
 	bool LockTarget() const;
-	// B_OK when locked, B_TIMED_OUT, or B_BAD_PORT_ID when gone.
-	status_t LockTargetWithTimeout(bigtime_t timeout) const;
-	bool IsTargetLocal() const { return IsValid(); }
 
 private:
 	int32 fLooperToken;

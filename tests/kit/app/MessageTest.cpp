@@ -1,3 +1,4 @@
+#include <AppDefs.h>
 #include <Entry.h>
 #include <Message.h>
 #include <Point.h>
@@ -175,6 +176,36 @@ TEST(MessageTest, ReplaceAndDefaults)
 	// A null string is stored as the empty string.
 	EXPECT_EQ(message.AddString("empty", (const char*)nullptr), B_OK);
 	EXPECT_STREQ(message.GetString("empty", "default"), "");
+}
+
+// What a view is offered on a drop: raw bytes of a MIME type, and where the
+// drop landed; both survive a copy.
+TEST(MessageTest, RawDataAndDropsAsAViewIsOffered)
+{
+	BMessage message(B_SIMPLE_DATA);
+	EXPECT_FALSE(message.WasDropped());
+	const char text[] = "dropped text";
+	ASSERT_EQ(message.AddData("text/plain", B_MIME_TYPE, text, 12), B_OK);
+	ASSERT_EQ(message.AddData("text/plain", B_MIME_TYPE, "x", 1), B_OK);
+	message.SetDropped(true, 12.5f, 40);
+
+	BMessage copy(message);
+	EXPECT_TRUE(copy.WasDropped());
+	EXPECT_EQ(copy.DropPoint(), BPoint(12.5f, 40));
+	const void* data = nullptr;
+	ssize_t size = 0;
+	ASSERT_EQ(copy.FindData("text/plain", B_MIME_TYPE, &data, &size), B_OK);
+	EXPECT_EQ(std::string((const char*)data, size), "dropped text");
+	ASSERT_EQ(copy.FindData("text/plain", B_ANY_TYPE, 1, &data, &size), B_OK);
+	EXPECT_EQ(std::string((const char*)data, size), "x");
+
+	data = nullptr;
+	size = -5;
+	EXPECT_EQ(copy.FindData("text/plain", B_STRING_TYPE, &data, &size), B_BAD_TYPE);
+	EXPECT_EQ(copy.FindData("text/plain", B_MIME_TYPE, 2, &data, &size), B_BAD_INDEX);
+	EXPECT_EQ(copy.FindData("other", B_MIME_TYPE, &data, &size), B_NAME_NOT_FOUND);
+	EXPECT_EQ(data, nullptr);
+	EXPECT_EQ(size, -5);
 }
 
 } // namespace
