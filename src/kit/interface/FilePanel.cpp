@@ -7,6 +7,8 @@
 #include "Message.h"
 #include "Path.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -68,6 +70,19 @@ public:
 		if (result == QDialog::Accepted && !fHideWhenDone)
 			return;
 		QFileDialog::done(result);
+	}
+
+protected:
+	// The name field's completion list is a window of its own: left open
+	// when Enter takes a typed path, it would swallow the next click in
+	// another window.
+	void hideEvent(QHideEvent* event) override
+	{
+		for (QCompleter* completer : findChildren<QCompleter*>()) {
+			if (completer->popup() != nullptr && completer->popup()->isVisible())
+				completer->popup()->hide();
+		}
+		QFileDialog::hideEvent(event);
 	}
 
 private:
@@ -154,6 +169,16 @@ status_t BFilePanel::Data::Deliver(const std::vector<std::string>& paths)
 			return B_BAD_VALUE;
 		entry_ref directoryRef;
 		status_t status = get_ref_for_path(folder.Path(), &directoryRef);
+		BPath above;
+		if (status == B_ENTRY_NOT_FOUND && folder.GetParent(&above) == B_OK) {
+			// A folder missing more than one level deep is still the user's
+			// choice: the target finds it missing, as it does a folder
+			// missing one level deep, and can say so.
+			directoryRef = entry_ref(above.Path(), folder.Leaf());
+			status = directoryRef.directory != nullptr && directoryRef.name != nullptr
+				? B_OK
+				: B_NO_MEMORY;
+		}
 		if (status != B_OK)
 			return status;
 		sent.AddRef("directory", &directoryRef);

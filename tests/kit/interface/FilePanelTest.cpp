@@ -7,12 +7,15 @@
 #include <Messenger.h>
 #include <Path.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +24,7 @@
 #include <ftw.h>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -400,6 +404,76 @@ TEST_F(FilePanelTest, RealDialogSavesTheProposedName)
 	panel.SetSaveText("Second");
 	panel.Show();
 	EXPECT_EQ(name->text().toStdString(), "Second");
+}
+
+// A path typed into the real dialog's name field and taken with Enter is
+// sent however many of its folders are missing, so that the target can
+// tell the user; nothing is created.
+TEST_F(FilePanelTest, RealDialogSendsAPathWhoseFoldersAreMissing)
+{
+	struct Row {
+		const char* label;
+		const char* typed;
+		const char* folder;
+	};
+	const Row rows[] = {
+		{"one level missing", "/no/out.txt", "/no"},
+		{"two levels missing", "/no/such/out.txt", "/no/such"},
+		{"three levels missing", "/no/such/place/out.txt", "/no/such/place"},
+	};
+	BFilePanel panel(B_SAVE_PANEL, &fTarget);
+	panel.SetPanelDirectory(fFolder.c_str());
+	for (const Row& row : rows) {
+		SCOPED_TRACE(row.label);
+		fLooper->received.clear();
+		panel.Show();
+		QFileDialog* dialog = dialogOf(&panel);
+		ASSERT_NE(dialog, nullptr);
+		QLineEdit* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+		ASSERT_NE(name, nullptr);
+		ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+		name->clear();
+		QTest::keyClicks(name, QString::fromStdString(fFolder + row.typed));
+		QTest::keyClick(name, Qt::Key_Return);
+		ASSERT_TRUE(WaitForMessages(1));
+		const BMessage& message = fLooper->received[0];
+		EXPECT_EQ(message.what, (uint32)B_SAVE_REQUESTED);
+		entry_ref directory;
+		ASSERT_EQ(message.FindRef("directory", &directory), B_OK);
+		EXPECT_EQ(refPath(directory), fFolder + row.folder);
+		EXPECT_STREQ(message.GetString("name", ""), "out.txt");
+		EXPECT_FALSE(panel.IsShowing());
+		struct stat info;
+		EXPECT_NE(stat(Path("no").c_str(), &info), 0);
+	}
+}
+
+// Typing a path shows the name field's completion list; taking the path
+// with Enter closes it with the dialog, so that it cannot swallow the next
+// click in another window.
+TEST_F(FilePanelTest, RealDialogLeavesNoCompletionListBehind)
+{
+	BFilePanel panel(B_SAVE_PANEL, &fTarget);
+	panel.SetPanelDirectory(fFolder.c_str());
+	panel.Show();
+	QFileDialog* dialog = dialogOf(&panel);
+	ASSERT_NE(dialog, nullptr);
+	QLineEdit* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+	ASSERT_NE(name, nullptr);
+	ASSERT_NE(name->completer(), nullptr);
+	QAbstractItemView* list = name->completer()->popup();
+	ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+	name->clear();
+	QTest::keyClicks(name, QString::fromStdString(Path("t")));
+	ASSERT_TRUE(BPrivate::RunUntil([&] { return list->isVisible(); }))
+		<< "no completion list to test with";
+
+	// The keyboard goes to the list while it shows, as it does for a user.
+	QWidget* keys = QApplication::activePopupWidget();
+	QTest::keyClick(keys != nullptr ? keys : name, Qt::Key_Return);
+	ASSERT_TRUE(BPrivate::RunUntil([&] { return !panel.IsShowing(); }));
+	EXPECT_FALSE(list->isVisible());
+	EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
 TEST_F(FilePanelTest, RealDialogOpensSeveralFiles)
