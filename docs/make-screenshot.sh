@@ -24,16 +24,14 @@ trap 'rm -rf "$scratch"' EXIT
 export HOME="$scratch/home" XDG_RUNTIME_DIR="$scratch/runtime"
 mkdir -p "$HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
 
-# The program beside a fresh sample as the build makes it, never beside the
-# copy in the build that may hold a user's edits.
-mkdir "$scratch/bin"
-cp "$build/bin/pelcor-author" "$scratch/bin/"
-cmake -DTOOL="$build/bin/remitto-tool" -DSAMPLES="$root/samples" -DOUTPUT="$scratch/bin/Remitto" \
+# A fresh sample as the build makes it, never the copy in the build that
+# may hold a user's edits.
+cmake -DTOOL="$build/bin/remitto-tool" -DSAMPLES="$root/samples" -DOUTPUT="$scratch/Remitto" \
   -P "$root/samples/MakeRemitto.cmake"
 
 cat >"$scratch/shoot.sh" <<'SHOOT'
 set -euo pipefail
-"$1" &
+"$1" --remitto "$2" &
 pid=$!
 trap 'kill "$pid" 2>/dev/null || true' EXIT
 window="$(timeout 30 xdotool search --sync --onlyvisible --name '^Author Customization$' | head -1)"
@@ -43,10 +41,10 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 sleep 0.5
-import -window "$window" "$2"
+import -window "$window" "$3"
 SHOOT
 xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" \
-  bash "$scratch/shoot.sh" "$scratch/bin/pelcor-author" "$scratch/shot.png"
+  bash "$scratch/shoot.sh" "$build/bin/pelcor-author" "$scratch/Remitto" "$scratch/shot.png"
 # A small file for the repository: no metadata, the best PNG compression.
 convert "$scratch/shot.png" -strip -define png:compression-level=9 "$output"
 echo "wrote $output" >&2

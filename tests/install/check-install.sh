@@ -78,6 +78,7 @@ check_layout() {
     "share/mime/packages/$app_id.xml" \
     "share/metainfo/$app_id.metainfo.xml" \
     share/man/man1/pelcor-author.1 share/man/man1/remitto-tool.1 \
+    share/bash-completion/completions/remitto-tool \
     share/doc/pelcor-author/copyright; do
     [ -f "$prefix/$file" ] || fail "$file is not installed"
   done
@@ -163,6 +164,21 @@ check_man() {
     # The installed man finds it by name.
     MANPATH="$prefix/share/man" man -w "$page" >/dev/null || fail "man does not find $page"
   done
+
+  # Every option that pelcor-author --help names is described, and every
+  # command that remitto-tool --help lists has an entry of its own.
+  local option
+  for option in $("$prefix/bin/pelcor-author" --help | grep -o -- '--[a-z][a-z-]*' | sort -u); do
+    grep -qF -- "${option//-/\\-}" "$prefix/share/man/man1/pelcor-author.1" \
+      || fail "pelcor-author --help names '$option', which its man page does not describe"
+  done
+  local described command
+  described="$(sed -n '/^\.TP/{n;s/\\f[BIR]//g;s/^\.[BIR]*  *//;s/^"//;s/[ "|].*//;p}' \
+    "$prefix/share/man/man1/remitto-tool.1")"
+  for command in $("$prefix/bin/remitto-tool" --help | sed -n 's/^  remitto-tool \([a-z][a-z-]*\).*/\1/p'); do
+    grep -qx -- "$command" <<<"$described" \
+      || fail "remitto-tool --help lists '$command', which its man page does not describe"
+  done
 }
 
 check_programs() {
@@ -180,13 +196,32 @@ check_programs() {
   [ "$("$tool" products "$remitto" | wc -l)" -eq $((before + 1)) ] \
     || fail "the installed remitto-tool did not import its own export"
 
-  # The installed program on a real X server, on the Remitto file beside it:
-  # its window comes up with the installed icon, an edit and OK reach the file.
-  cp "$remitto" "$prefix/bin/Remitto"
-  with_x_server bash "$(dirname "${BASH_SOURCE[0]}")/edit-under-x.sh" "$prefix/bin/pelcor-author" \
+  # What both say without a window.
+  local version out status
+  version="$(sed -n 's/^#define PELCOR_VERSION "\(.*\)"$/\1/p' "$build/generated/PelcorVersion.h")"
+  [ "$("$tool" --version)" = "remitto-tool $version" ] || fail "remitto-tool --version is not $version"
+  [ "$("$prefix/bin/pelcor-author" --version)" = "pelcor-author $version" ] \
+    || fail "pelcor-author --version is not $version"
+  "$prefix/bin/pelcor-author" --help | grep -q -- '--remitto' || fail "pelcor-author --help names no --remitto"
+  status=0
+  out="$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/pelcor-author" 2>&1)" || status=$?
+  [ "$status" -eq 1 ] && [ "$out" = "pelcor-author: no graphical display (DISPLAY or WAYLAND_DISPLAY is not set)" ] \
+    || fail "without a display pelcor-author said '$out' and exited with $status"
+  status=0
+  out="$("$prefix/bin/pelcor-author" --no-such-option 2>&1)" || status=$?
+  [ "$status" -eq 2 ] && [ "$(wc -l <<<"$out")" -eq 1 ] \
+    || fail "a usage error gave status $status and '$out'"
+
+  # The installed program on a real X server, on a Remitto file of the
+  # user's: its window comes up with the installed icon, and an edit and OK
+  # reach the file.
+  mkdir "$HOME/work"
+  cp "$remitto" "$HOME/work/Remitto"
+  with_x_server bash "$(dirname "${BASH_SOURCE[0]}")/edit-under-x.sh" \
+    "$prefix/bin/pelcor-author" --remitto "$HOME/work/Remitto" \
     || fail "the installed pelcor-author did not come up and store an edit"
   local author
-  author="$("$tool" products "$prefix/bin/Remitto" | head -1 | cut -f3)"
+  author="$("$tool" products "$HOME/work/Remitto" | head -1 | cut -f3)"
   [ "$author" = "Ada Lovelace" ] || fail "the edit did not reach the Remitto file (author '$author')"
 }
 

@@ -1,11 +1,9 @@
 #!/usr/bin/env bash
-# edit-under-x.sh PROGRAM: run with DISPLAY on an X server of its own. Starts the
+# edit-under-x.sh PROGRAM [ARGUMENT...]: run with DISPLAY on an X server of its own. Starts the
 # author window, checks its class and icon, replaces the first product's
 # author with "Ada Lovelace" as a user types it, and presses Enter (OK).
 set -euo pipefail
-program="$1"
-
-"$program" &
+"$@" &
 pid=$!
 trap 'kill "$pid" 2>/dev/null || true' EXIT
 
