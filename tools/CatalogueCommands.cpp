@@ -125,6 +125,28 @@ status_t writeBytes(const std::string& path, const char* bytes, size_t size)
 	return (size_t)written == size ? B_OK : B_IO_ERROR;
 }
 
+// The first text field of entry that holds a line feed, by the name the
+// author window gives it; null when none does.
+const char* lineBrokenField(const ProductEntry& entry)
+{
+	const struct {
+		const char* name;
+		const char* text;
+	} fields[] = {
+		{"name", entry.name},
+		{"author", entry.author},
+		{"comment", entry.comment},
+		{"code", entry.productCode},
+		{"range text", entry.userExtension},
+		{"keyword", entry.keyword},
+	};
+	for (const auto& field : fields) {
+		if (field.text != nullptr && strchr(field.text, '\n') != nullptr)
+			return field.name;
+	}
+	return nullptr;
+}
+
 int runDump(int argc, char** argv)
 {
 	if (argc != 2)
@@ -149,6 +171,18 @@ int runDump(int argc, char** argv)
 		}
 	}
 	std::unique_ptr<BList, void (*)(BList*)> products(list, ProductEntry::DeleteList);
+
+	// An exchange file holds one value a line: a line break inside a text
+	// (possible only in a file written by another program) would be lost.
+	for (int32 index = 0; index < list->CountItems(); index++) {
+		ProductEntry* entry = static_cast<ProductEntry*>(list->ItemAt(index));
+		const char* broken = lineBrokenField(*entry);
+		if (broken != nullptr) {
+			return ToolFail("%s: the %s of product entry %d holds a line break, which an "
+							"exchange file cannot hold",
+				path, broken, (int)index);
+		}
+	}
 
 	std::vector<std::string> present;
 	if (isFolder(folder)) {

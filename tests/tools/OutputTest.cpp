@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <string>
 
@@ -109,6 +111,20 @@ TEST_F(OutputTest, JsonParsesBackToTheStoredValues)
 	ASSERT_EQ(products.exitCode, 0) << products.err;
 	std::string parsed = nlohmann::json::parse(products.out)[0]["name"];
 	EXPECT_EQ(parsed.rfind("\xEF\xBF\xBD(\xEF\xBF\xBD!", 0), 0u) << parsed;
+}
+
+// A line break in a stored name cannot go into an exchange file: dump says
+// so rather than write an entry that would come back changed.
+TEST_F(OutputTest, DumpRefusesWhatAnExchangeFileCannotHold)
+{
+	ToolResult dumped = RunTool({"dump", fFile, fDir + "/catalogue"});
+	EXPECT_EQ(dumped.exitCode, 1);
+	EXPECT_EQ(dumped.err,
+		"remitto-tool: " + fFile
+			+ ": the name of product entry 0 holds a line break, which an exchange file "
+			  "cannot hold\n");
+	struct stat info;
+	EXPECT_NE(stat((fDir + "/catalogue").c_str(), &info), 0);
 }
 
 TEST_F(OutputTest, HelpAndVersion)
