@@ -94,7 +94,7 @@ bool showUntilPainted(QWidget* widget, const std::function<void()>& show)
 	show();
 	// The loop paints the whole window in one pass, so the frame is done
 	// when the condition is next checked.
-	bool painted = BPrivate::RunUntil([&] { return watcher.painted; }, 3600 * 1000000LL);
+	bool painted = BPrivate::run_until([&] { return watcher.painted; }, 3600 * 1000000LL);
 	widget->removeEventFilter(&watcher);
 	return painted;
 }

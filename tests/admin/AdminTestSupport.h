@@ -62,7 +62,7 @@ inline void quitWindow(BWindow* window)
 	BMessenger messenger(window);
 	if (window->Lock())
 		window->Quit();
-	EXPECT_TRUE(BPrivate::RunUntil([&] { return !messenger.IsValid(); }));
+	EXPECT_TRUE(BPrivate::run_until([&] { return !messenger.IsValid(); }));
 }
 
 // Closes a window through its queue, as its close box does, and waits until
@@ -71,7 +71,7 @@ inline void closeWindow(BWindow* window)
 {
 	BMessenger messenger(window);
 	window->PostMessage(B_QUIT_REQUESTED);
-	EXPECT_TRUE(BPrivate::RunUntil([&] { return !messenger.IsValid(); }));
+	EXPECT_TRUE(BPrivate::run_until([&] { return !messenger.IsValid(); }));
 }
 
 // The views of an administration window, found through the view tree.
@@ -142,7 +142,7 @@ protected:
 	bool waitMarked(int32 index)
 	{
 		AdminViews views(fAdmin);
-		return BPrivate::RunUntil([&] {
+		return BPrivate::run_until([&] {
 			int32 marked = 0;
 			for (int32 i = 0; i < views.menu->CountItems(); i++)
 				marked += views.menu->ItemAt(i)->IsMarked() ? 1 : 0;

@@ -117,7 +117,7 @@ TEST_F(AdminTest, TextRectFollowsTheViewSize)
 
 	// A larger window grows the view, and with it the text rectangle.
 	fAdmin->ResizeBy(60, 40);
-	EXPECT_TRUE(BPrivate::RunUntil([&] {
+	EXPECT_TRUE(BPrivate::run_until([&] {
 		BRect expected = views.text->Bounds();
 		expected.InsetBy(4, 4);
 		return views.text->TextRect() == expected && expected.right > 296;
@@ -281,9 +281,9 @@ TEST_F(AdminTest, ChoosingTheTextOnShowStoresAndReloadsIt)
 
 	std::string before = storedRsrc(kFirstAdminTextId + 2);
 	postChoice(2);
-	ASSERT_TRUE(BPrivate::RunUntil([&] { return storedRsrc(kFirstAdminTextId + 2) != before; }));
+	ASSERT_TRUE(BPrivate::run_until([&] { return storedRsrc(kFirstAdminTextId + 2) != before; }));
 	EXPECT_EQ(storedRsrc(kFirstAdminTextId + 2), "Author header\0"s);
-	EXPECT_TRUE(BPrivate::RunUntil([&] {
+	EXPECT_TRUE(BPrivate::run_until([&] {
 		int32 start = -1;
 		int32 finish = -1;
 		views.text->GetSelection(&start, &finish);
@@ -343,7 +343,7 @@ TEST_F(AdminTest, ClosingStoresTheMarkedTextAndTellsTheParent)
 
 	closeAdmin();
 	EXPECT_EQ(storedRsrc(kFirstAdminTextId + 10), "Single user\0"s);
-	EXPECT_TRUE(BPrivate::RunUntil([&] { return fParent->fGoneCount == 1; }));
+	EXPECT_TRUE(BPrivate::run_until([&] { return fParent->fGoneCount == 1; }));
 }
 
 TEST_F(AdminTest, ClosingAfterTheParentsEndPostsNothing)
@@ -361,7 +361,7 @@ TEST_F(AdminTest, ClosingAfterTheParentsEndPostsNothing)
 
 	// Whatever the window posted arrived before this marker.
 	fParent->PostMessage(ParentWindow::kMarker);
-	ASSERT_TRUE(BPrivate::RunUntil([&] { return fParent->fMarkers == 1; }));
+	ASSERT_TRUE(BPrivate::run_until([&] { return fParent->fMarkers == 1; }));
 	EXPECT_EQ(fParent->fGoneCount, 0);
 }
 

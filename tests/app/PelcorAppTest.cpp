@@ -119,7 +119,7 @@ protected:
 		if (window == nullptr)
 			return nullptr;
 		BTextView* author = dynamic_cast<BTextView*>(window->FindView("author"));
-		if (!BPrivate::RunUntil([&] { return author != nullptr && author->TextLength() > 0; }))
+		if (!BPrivate::run_until([&] { return author != nullptr && author->TextLength() > 0; }))
 			return nullptr;
 		return window;
 	}
@@ -213,7 +213,7 @@ TEST_F(PelcorAppTest, OkStoresTheEditsAndEndsTheProgram)
 	ASSERT_NE(window, nullptr);
 	replaceText(window, "site", "150");
 	click(window, "ok");
-	ASSERT_TRUE(BPrivate::RunUntil([] { return be_app->CountWindows() == 0; }));
+	ASSERT_TRUE(BPrivate::run_until([] { return be_app->CountWindows() == 0; }));
 
 	std::vector<int32> prices;
 	EXPECT_EQ(storedNames(&prices), (std::vector<std::string>{"First", "Second"}));
@@ -231,7 +231,7 @@ TEST_F(PelcorAppTest, CancelStoresNothing)
 	ASSERT_NE(window, nullptr);
 	replaceText(window, "site", "150");
 	click(window, "cancel");
-	ASSERT_TRUE(BPrivate::RunUntil([] { return be_app->CountWindows() == 0; }));
+	ASSERT_TRUE(BPrivate::run_until([] { return be_app->CountWindows() == 0; }));
 
 	std::ifstream in(fRemitto, std::ios::binary);
 	std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -260,7 +260,7 @@ TEST_F(PelcorAppTest, AFailedStoreIsReportedAndTheWindowOpensAgain)
 		0);
 	int32 beeps = BPrivate::beep_count();
 	click(window, "ok");
-	ASSERT_TRUE(BPrivate::RunUntil([&] { return alerts.Shown() == 1; }));
+	ASSERT_TRUE(BPrivate::run_until([&] { return alerts.Shown() == 1; }));
 	EXPECT_TRUE(alerts.Failures().empty()) << alerts.Failures().front();
 	EXPECT_EQ(BPrivate::beep_count(), beeps + 1);
 	EXPECT_EQ(alerts.Last()->type, B_STOP_ALERT);
@@ -268,7 +268,7 @@ TEST_F(PelcorAppTest, AFailedStoreIsReportedAndTheWindowOpensAgain)
 	// The quit that followed the failed store was refused: a new window
 	// shows the confirmed edits.
 	BWindow* again = nullptr;
-	ASSERT_TRUE(BPrivate::RunUntil([&] {
+	ASSERT_TRUE(BPrivate::run_until([&] {
 		if (be_app->CountWindows() != 1 || be_app->WindowAt(0) == window)
 			return false;
 		again = be_app->WindowAt(0);
@@ -282,7 +282,7 @@ TEST_F(PelcorAppTest, AFailedStoreIsReportedAndTheWindowOpensAgain)
 		ASSERT_EQ(file.InitCheck(), B_OK);
 	}
 	click(again, "ok");
-	ASSERT_TRUE(BPrivate::RunUntil([] { return be_app->CountWindows() == 0; }));
+	ASSERT_TRUE(BPrivate::run_until([] { return be_app->CountWindows() == 0; }));
 	std::vector<int32> prices;
 	EXPECT_EQ(storedNames(&prices), (std::vector<std::string>{"First", "Second"}));
 	EXPECT_EQ(prices, (std::vector<int32>{150, 300}));
@@ -304,14 +304,14 @@ TEST_F(PelcorAppTest, OpenedFilesAreImportedOneAtATime)
 	two.AddRef("refs", &ref);
 	int32 beeps = BPrivate::beep_count();
 	be_app->PostMessage(&two);
-	ASSERT_TRUE(BPrivate::RunUntil([&] { return BPrivate::beep_count() == beeps + 1; }));
+	ASSERT_TRUE(BPrivate::run_until([&] { return BPrivate::beep_count() == beeps + 1; }));
 
 	// One file: a new product, shown in the form.
 	BMessage one(B_REFS_RECEIVED);
 	one.AddRef("refs", &ref);
 	be_app->PostMessage(&one);
 	BTextView* site = dynamic_cast<BTextView*>(window->FindView("site"));
-	ASSERT_TRUE(BPrivate::RunUntil([&] { return strcmp(site->Text(), "75") == 0; }));
+	ASSERT_TRUE(BPrivate::run_until([&] { return strcmp(site->Text(), "75") == 0; }));
 
 	// The imported entry keeps the default author and comment, which OK
 	// questions.
@@ -325,7 +325,7 @@ TEST_F(PelcorAppTest, OpenedFilesAreImportedOneAtATime)
 				  "want to change it.",
 		0);
 	click(window, "ok");
-	ASSERT_TRUE(BPrivate::RunUntil([] { return be_app->CountWindows() == 0; }));
+	ASSERT_TRUE(BPrivate::run_until([] { return be_app->CountWindows() == 0; }));
 	EXPECT_TRUE(alerts.Failures().empty());
 	EXPECT_EQ(alerts.Remaining(), 0);
 	EXPECT_EQ(storedNames(nullptr), (std::vector<std::string>{"First", "Second", "Foo"}));
@@ -355,8 +355,8 @@ TEST_F(PelcorAppTest, AFileOpenedAfterTheWindowHasGoneBeeps)
 	BMessenger gone(window);
 	ASSERT_TRUE(window->Lock());
 	window->Quit();
-	ASSERT_TRUE(BPrivate::RunUntil([&] { return !gone.IsValid(); }));
-	ASSERT_TRUE(BPrivate::RunUntil([&] { return BPrivate::beep_count() == beeps + 1; }));
+	ASSERT_TRUE(BPrivate::run_until([&] { return !gone.IsValid(); }));
+	ASSERT_TRUE(BPrivate::run_until([&] { return BPrivate::beep_count() == beeps + 1; }));
 	EXPECT_EQ(be_app->CountWindows(), 0);
 }
 
@@ -378,13 +378,13 @@ TEST_F(PelcorAppTest, AFileOnTheCommandLineIsImportedWithoutTouchingTheFirstProd
 	std::string label;
 	run({exchange}, [&] {
 		BWindow* window = nullptr;
-		ASSERT_TRUE(BPrivate::RunUntil([&] {
+		ASSERT_TRUE(BPrivate::run_until([&] {
 			window = authorWindow();
 			return window != nullptr && text(window, "author") == "Bob";
 		}));
 		label = productMenu(window)->Superitem()->Label();
 		click(window, "ok");
-		ASSERT_TRUE(BPrivate::RunUntil([] { return be_app->CountWindows() == 0; }));
+		ASSERT_TRUE(BPrivate::run_until([] { return be_app->CountWindows() == 0; }));
 	});
 	EXPECT_EQ(alerts.Shown(), 0) << alerts.Last()->text;
 	EXPECT_EQ(label, "Foo");
@@ -421,16 +421,16 @@ TEST_F(PelcorAppTest, AFileOnTheCommandLineThatCannotBeReadBeepsAndSaysSo)
 		testing::internal::CaptureStderr();
 		std::vector<std::string> labels;
 		run({row.path}, [&] {
-			ASSERT_TRUE(BPrivate::RunUntil([] { return BPrivate::beep_count() == 1; }));
+			ASSERT_TRUE(BPrivate::run_until([] { return BPrivate::beep_count() == 1; }));
 			BWindow* window = authorWindow();
 			ASSERT_NE(window, nullptr);
 			// Whatever is still queued has been handled once the form shows.
-			ASSERT_TRUE(BPrivate::RunUntil([&] { return text(window, "author") != ""; }));
+			ASSERT_TRUE(BPrivate::run_until([&] { return text(window, "author") != ""; }));
 			BPopUpMenu* menu = productMenu(window);
 			for (int32 i = 0; i < menu->CountItems(); i++)
 				labels.push_back(menu->ItemAt(i)->Label());
 			click(window, "cancel");
-			ASSERT_TRUE(BPrivate::RunUntil([] { return be_app->CountWindows() == 0; }));
+			ASSERT_TRUE(BPrivate::run_until([] { return be_app->CountWindows() == 0; }));
 		});
 		std::string error = testing::internal::GetCapturedStderr();
 		EXPECT_NE(error.find(row.message), std::string::npos) << error;
@@ -457,7 +457,7 @@ TEST_F(PelcorAppTest, OkAsksBeforeStoringOverAnotherProgramsList)
 	int32 beeps = BPrivate::beep_count();
 	click(window, "ok");
 	BWindow* again = nullptr;
-	ASSERT_TRUE(BPrivate::RunUntil([&] {
+	ASSERT_TRUE(BPrivate::run_until([&] {
 		again = authorWindow();
 		return alerts.Shown() == 1 && again != nullptr && again != window
 			&& text(again, "site") == "150";
@@ -469,7 +469,7 @@ TEST_F(PelcorAppTest, OkAsksBeforeStoringOverAnotherProgramsList)
 
 	alerts.Expect(question.c_str(), 1);
 	click(again, "ok");
-	ASSERT_TRUE(BPrivate::RunUntil([] { return be_app->CountWindows() == 0; }));
+	ASSERT_TRUE(BPrivate::run_until([] { return be_app->CountWindows() == 0; }));
 	EXPECT_EQ(alerts.Shown(), 2);
 	std::vector<int32> prices;
 	EXPECT_EQ(storedNames(&prices), (std::vector<std::string>{"First", "Second"}));
@@ -499,7 +499,7 @@ TEST_F(PelcorAppTest, ChangesThatKeepTheStoredListAreNotQuestioned)
 		row.change();
 		BPrivate::ScriptedAlerts alerts;
 		click(window, "ok");
-		ASSERT_TRUE(BPrivate::RunUntil([] { return be_app->CountWindows() == 0; }));
+		ASSERT_TRUE(BPrivate::run_until([] { return be_app->CountWindows() == 0; }));
 		EXPECT_EQ(alerts.Shown(), 0) << alerts.Last()->text;
 		std::vector<int32> prices;
 		EXPECT_EQ(storedNames(&prices), (std::vector<std::string>{"First", "Second"}));
@@ -520,10 +520,10 @@ TEST_F(PelcorAppTest, AFailedStoreKeepsTheAdministrationWindowAndTheProductOnSho
 	BPopUpMenu* menu = productMenu(window);
 	ASSERT_NE(menu, nullptr);
 	BPrivate::menu_item_action(menu->ItemAt(1))->trigger();
-	ASSERT_TRUE(BPrivate::RunUntil([&] { return text(window, "site") == "300"; }));
+	ASSERT_TRUE(BPrivate::run_until([&] { return text(window, "site") == "300"; }));
 	replaceText(window, "site", "350");
 	click(window, "cash");
-	ASSERT_TRUE(BPrivate::RunUntil([] { return adminWindowCount() == 1; }));
+	ASSERT_TRUE(BPrivate::run_until([] { return adminWindowCount() == 1; }));
 
 	{
 		std::ofstream damaged(fRemitto, std::ios::binary | std::ios::trunc);
@@ -538,7 +538,7 @@ TEST_F(PelcorAppTest, AFailedStoreKeepsTheAdministrationWindowAndTheProductOnSho
 		0);
 	click(window, "ok");
 	BWindow* again = nullptr;
-	ASSERT_TRUE(BPrivate::RunUntil([&] {
+	ASSERT_TRUE(BPrivate::run_until([&] {
 		again = authorWindow();
 		return alerts.Shown() == 1 && again != nullptr && again != window
 			&& text(again, "site") == "350";
@@ -552,7 +552,7 @@ TEST_F(PelcorAppTest, AFailedStoreKeepsTheAdministrationWindowAndTheProductOnSho
 	replaceText(again, "author", "");
 	click(again, "cash");
 	again->PostMessage('prod');
-	ASSERT_TRUE(BPrivate::RunUntil([&] { return text(again, "author") == "Ada Lovelace"; }));
+	ASSERT_TRUE(BPrivate::run_until([&] { return text(again, "author") == "Ada Lovelace"; }));
 	EXPECT_EQ(adminWindowCount(), 1);
 
 	{
@@ -560,7 +560,7 @@ TEST_F(PelcorAppTest, AFailedStoreKeepsTheAdministrationWindowAndTheProductOnSho
 		ASSERT_EQ(file.InitCheck(), B_OK);
 	}
 	click(again, "ok");
-	ASSERT_TRUE(BPrivate::RunUntil([] { return be_app->CountWindows() == 0; }));
+	ASSERT_TRUE(BPrivate::run_until([] { return be_app->CountWindows() == 0; }));
 	std::vector<int32> prices;
 	EXPECT_EQ(storedNames(&prices), (std::vector<std::string>{"First", "Second"}));
 	EXPECT_EQ(prices, (std::vector<int32>{200, 350}));
@@ -586,7 +586,7 @@ TEST_F(PelcorAppTest, TheChosenRemittoFileIsTheOneReadAndWritten)
 	ASSERT_NE(window, nullptr);
 	EXPECT_STREQ(productMenu(window)->Superitem()->Label(), "Elsewhere");
 	click(window, "cash");
-	ASSERT_TRUE(BPrivate::RunUntil([] { return adminWindowCount() == 1; }));
+	ASSERT_TRUE(BPrivate::run_until([] { return adminWindowCount() == 1; }));
 	AdminWindow* admin = nullptr;
 	for (int32 i = 0; admin == nullptr && i < be_app->CountWindows(); i++)
 		admin = dynamic_cast<AdminWindow*>(be_app->WindowAt(i));
@@ -616,7 +616,7 @@ TEST_F(PelcorAppTest, TheChosenRemittoFileIsTheOneReadAndWritten)
 		0);
 	click(window, "ok");
 	BWindow* again = nullptr;
-	ASSERT_TRUE(BPrivate::RunUntil([&] {
+	ASSERT_TRUE(BPrivate::run_until([&] {
 		again = authorWindow();
 		return alerts.Shown() == 1 && again != nullptr && again != window;
 	}));
@@ -624,7 +624,7 @@ TEST_F(PelcorAppTest, TheChosenRemittoFileIsTheOneReadAndWritten)
 
 	writeFile(chosen, kept);
 	click(again, "ok");
-	ASSERT_TRUE(BPrivate::RunUntil([] { return be_app->CountWindows() == 0; }));
+	ASSERT_TRUE(BPrivate::run_until([] { return be_app->CountWindows() == 0; }));
 	std::vector<int32> prices;
 	EXPECT_EQ(storedNames(&prices), std::vector<std::string>{"Elsewhere"});
 	EXPECT_EQ(prices, std::vector<int32>{550});

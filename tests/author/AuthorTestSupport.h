@@ -328,12 +328,12 @@ protected:
 			BMessenger messenger(window);
 			if (messenger.IsValid() && window->Lock())
 				window->Quit();
-			EXPECT_TRUE(BPrivate::RunUntil([&] { return !messenger.IsValid(); }));
+			EXPECT_TRUE(BPrivate::run_until([&] { return !messenger.IsValid(); }));
 		}
 		BMessenger owner(fOwner);
 		if (fOwner->Lock())
 			fOwner->Quit();
-		EXPECT_TRUE(BPrivate::RunUntil([&] { return !owner.IsValid(); }));
+		EXPECT_TRUE(BPrivate::run_until([&] { return !owner.IsValid(); }));
 		ProductEntry::DeleteList(fList);
 		BPrivate::set_executable_path_for_testing(nullptr);
 		EXPECT_TRUE(fAlerts.Failures().empty()) << fAlerts.Failures().front();
@@ -361,7 +361,7 @@ protected:
 		for (int32 round = 0; round < 2; round++) {
 			int32 expected = fWindow->fMarkers + 1;
 			fWindow->PostMessage(TestAuthorWindow::kMarker);
-			ASSERT_TRUE(BPrivate::RunUntil([&] { return fWindow->fMarkers >= expected; }));
+			ASSERT_TRUE(BPrivate::run_until([&] { return fWindow->fMarkers >= expected; }));
 		}
 	}
 
@@ -390,7 +390,7 @@ protected:
 		if (messenger.IsValid())
 			return false;
 		fWindow = nullptr;
-		return BPrivate::RunUntil([&] {
+		return BPrivate::run_until([&] {
 			std::vector<uint32> codes = fOwner->Codes();
 			return !codes.empty() && codes.back() == B_QUIT_REQUESTED;
 		});
@@ -400,7 +400,7 @@ protected:
 	{
 		int32 expected = fWindow->fMarkers + 1;
 		fWindow->PostMessage(TestAuthorWindow::kMarker);
-		BPrivate::RunUntil([&] { return !messenger.IsValid() || fWindow->fMarkers >= expected; });
+		BPrivate::run_until([&] { return !messenger.IsValid() || fWindow->fMarkers >= expected; });
 	}
 
 	std::string fieldText(int32 which) { return fViews.fields[which]->Text(); }

@@ -24,7 +24,7 @@ TEST_F(AuthorTest, OkHandsTheEditsBackThenTellsTheOwnerToStoreAndQuit)
 	open({first, makeEntry("Tool")});
 	retype(fViews.fields[kSite], "150");
 	click(fViews.ok);
-	ASSERT_TRUE(BPrivate::RunUntil([&] {
+	ASSERT_TRUE(BPrivate::run_until([&] {
 		std::vector<uint32> codes = fOwner->Codes();
 		return !codes.empty() && codes.back() == B_QUIT_REQUESTED;
 	}));
@@ -64,7 +64,7 @@ TEST_F(AuthorTest, CancelAndSourcelessClosesLeaveTheListAndTheFileAlone)
 		// Not confirmed: nothing is validated either.
 		if (row.useCancel) {
 			click(fViews.cancel);
-			ASSERT_TRUE(BPrivate::RunUntil([&] { return fOwner->Codes().size() == seen + 2; }));
+			ASSERT_TRUE(BPrivate::run_until([&] { return fOwner->Codes().size() == seen + 2; }));
 			fWindow = nullptr;
 		} else
 			ASSERT_TRUE(closeWith(nullptr));
@@ -88,7 +88,7 @@ TEST_F(AuthorTest, OkWithAFormThatFailsValidationKeepsTheWindowOpen)
 	retype(fViews.fields[kSite], "0");
 	fAlerts.Expect(kQ7, 1);
 	click(fViews.ok);
-	ASSERT_TRUE(BPrivate::RunUntil([&] { return fAlerts.Shown() == 1; }));
+	ASSERT_TRUE(BPrivate::run_until([&] { return fAlerts.Shown() == 1; }));
 	settle();
 	EXPECT_TRUE(fOwner->Codes().empty());
 	EXPECT_FALSE(fWindow->IsHidden());
@@ -96,7 +96,7 @@ TEST_F(AuthorTest, OkWithAFormThatFailsValidationKeepsTheWindowOpen)
 	// Enter presses the default button: the answer now lets it close.
 	retype(fViews.fields[kSite], "5");
 	QTest::keyClick(BPrivate::view_focus_widget(fViews.fields[kSite]), Qt::Key_Return);
-	ASSERT_TRUE(BPrivate::RunUntil([&] { return fOwner->Codes().size() == 2; }));
+	ASSERT_TRUE(BPrivate::run_until([&] { return fOwner->Codes().size() == 2; }));
 	fWindow = nullptr;
 	EXPECT_EQ(fOwner->ListFlags(), std::vector<int>{1});
 	EXPECT_EQ(entryAt(fList, 0)->sitePrice, 5);
@@ -111,7 +111,7 @@ TEST_F(AuthorTest, UserRoadFromAddToTheStoredRemittoFile)
 	{
 		RequestAnswer answer("Tool", true);
 		click(fViews.add);
-		ASSERT_TRUE(BPrivate::RunUntil([&] { return answer.Answered(); }));
+		ASSERT_TRUE(BPrivate::run_until([&] { return answer.Answered(); }));
 		settle();
 	}
 	ASSERT_EQ(fViews.menu->FindMarkedIndex(), 1);
@@ -128,10 +128,10 @@ TEST_F(AuthorTest, UserRoadFromAddToTheStoredRemittoFile)
 	retype(fViews.fields[kWorld], "2500");
 	retype(fViews.fields[kCode], "TOOL");
 	click(fViews.boxes[kCodeRequiredBox]);
-	ASSERT_TRUE(BPrivate::RunUntil([&] { return fViews.boxes[kCodeRequiredBox]->Value() == 1; }));
+	ASSERT_TRUE(BPrivate::run_until([&] { return fViews.boxes[kCodeRequiredBox]->Value() == 1; }));
 
 	click(fViews.ok);
-	ASSERT_TRUE(BPrivate::RunUntil([&] { return fOwner->Codes().size() == 2; }));
+	ASSERT_TRUE(BPrivate::run_until([&] { return fOwner->Codes().size() == 2; }));
 	fWindow = nullptr;
 	ASSERT_EQ(fOwner->SaveStatus(), B_OK);
 

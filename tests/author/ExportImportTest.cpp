@@ -232,7 +232,7 @@ TEST_F(ExportImportTest, AWindowDeletedUnaskedTakesItsPanelsAlong)
 	ASSERT_TRUE(fWindow->Lock());
 	fWindow->Quit();
 	fWindow = nullptr;
-	ASSERT_TRUE(BPrivate::RunUntil([&] { return !gone.IsValid(); }));
+	ASSERT_TRUE(BPrivate::run_until([&] { return !gone.IsValid(); }));
 	EXPECT_EQ(BPrivate::last_file_panel(), nullptr);
 }
 

@@ -18,7 +18,7 @@ TEST_F(AuthorTest, PastingFromAnEmptyClipboardKeepsEveryField)
 	retype(fViews.fields[kSite], "150");
 	pasteNothing(BPrivate::view_focus_widget(fViews.fields[kSite]));
 	click(fViews.ok);
-	ASSERT_TRUE(BPrivate::RunUntil([&] {
+	ASSERT_TRUE(BPrivate::run_until([&] {
 		std::vector<uint32> codes = fOwner->Codes();
 		return !codes.empty() && codes.back() == B_QUIT_REQUESTED;
 	}));

@@ -19,7 +19,7 @@ TEST_F(AuthorTest, AddOnAnEmptyListAsksOnlyForTheName)
 	open({});
 	RequestAnswer answer("Tool", true);
 	click(fViews.add);
-	ASSERT_TRUE(BPrivate::RunUntil([&] { return answer.Answered(); }));
+	ASSERT_TRUE(BPrivate::run_until([&] { return answer.Answered(); }));
 	settle();
 	EXPECT_EQ(answer.DefaultText(), "Cool App");
 	EXPECT_EQ(fAlerts.Shown(), 0);
@@ -51,7 +51,7 @@ TEST_F(AuthorTest, AddValidatesFirstAndKeepsNoEditOfTheShownProduct)
 	{
 		RequestAnswer answer("ignored", false);
 		fWindow->PostMessage('addp');
-		ASSERT_TRUE(BPrivate::RunUntil([&] { return answer.Answered(); }));
+		ASSERT_TRUE(BPrivate::run_until([&] { return answer.Answered(); }));
 		settle();
 	}
 	EXPECT_EQ(fViews.menu->CountItems(), 1);
@@ -62,7 +62,7 @@ TEST_F(AuthorTest, AddValidatesFirstAndKeepsNoEditOfTheShownProduct)
 	{
 		RequestAnswer answer("Tool", true);
 		fWindow->PostMessage('addp');
-		ASSERT_TRUE(BPrivate::RunUntil([&] { return answer.Answered(); }));
+		ASSERT_TRUE(BPrivate::run_until([&] { return answer.Answered(); }));
 		settle();
 	}
 	EXPECT_EQ(labelsOf(fViews.menu), (std::vector<std::string>{"Cool App", "Tool"}));
@@ -159,7 +159,7 @@ TEST_F(AuthorTest, RenameChangesItemTitleAndEntryWithoutValidating)
 	setField(kSite, "0");
 	RequestAnswer answer("Tool", true);
 	click(fViews.rename);
-	ASSERT_TRUE(BPrivate::RunUntil([&] { return answer.Answered(); }));
+	ASSERT_TRUE(BPrivate::run_until([&] { return answer.Answered(); }));
 	settle();
 	EXPECT_EQ(answer.DefaultText(), "Cool App");
 	EXPECT_EQ(fAlerts.Shown(), 0);
@@ -170,7 +170,7 @@ TEST_F(AuthorTest, RenameChangesItemTitleAndEntryWithoutValidating)
 	{
 		RequestAnswer cancelled("Other", false);
 		click(fViews.rename);
-		ASSERT_TRUE(BPrivate::RunUntil([&] { return cancelled.Answered(); }));
+		ASSERT_TRUE(BPrivate::run_until([&] { return cancelled.Answered(); }));
 		settle();
 	}
 	EXPECT_STREQ(fViews.menu->ItemAt(0)->Label(), "Tool");
@@ -186,7 +186,7 @@ TEST_F(AuthorTest, RenameRequestTakesAtMost31Bytes)
 	open({makeEntry("Cool App")});
 	RequestAnswer answer("abcdefghijklmnopqrstuvwxyz0123456789", true);
 	click(fViews.rename);
-	ASSERT_TRUE(BPrivate::RunUntil([&] { return answer.Answered(); }));
+	ASSERT_TRUE(BPrivate::run_until([&] { return answer.Answered(); }));
 	settle();
 	EXPECT_STREQ(fViews.menu->ItemAt(0)->Label(), "abcdefghijklmnopqrstuvwxyz01234");
 }
@@ -236,7 +236,7 @@ TEST_F(AuthorTest, AnyResponseDisablesAndClearsTheOtherTwo)
 	BCheckBox* postal = fViews.boxes[kPostalResponse];
 	click(email);
 	click(postal);
-	ASSERT_TRUE(BPrivate::RunUntil([&] { return email->Value() == 1 && postal->Value() == 1; }));
+	ASSERT_TRUE(BPrivate::run_until([&] { return email->Value() == 1 && postal->Value() == 1; }));
 
 	click(any);
 	settle();
@@ -300,7 +300,7 @@ TEST_F(AuthorTest, AdminWindowGoneUntoldIsNotReached)
 	// Quit without QuitRequested: the author window is never told.
 	ASSERT_TRUE(admin->Lock());
 	admin->Quit();
-	ASSERT_TRUE(BPrivate::RunUntil([&] { return !gone.IsValid(); }));
+	ASSERT_TRUE(BPrivate::run_until([&] { return !gone.IsValid(); }));
 	ASSERT_EQ(be_app->CountWindows(), before);
 
 	click(fViews.admin);

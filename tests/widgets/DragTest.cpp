@@ -109,7 +109,7 @@ TEST_F(DragTest, DraggingTextOutOfAFieldStartsOneDragAndTheWindowGoesOn)
 		QTest::mouseMove(viewport, QPoint(x, middle + row.direction * 14));
 		QTest::mouseMove(viewport, QPoint(x, middle + row.direction * 30));
 		EXPECT_EQ(counter.drags, 1);
-		EXPECT_TRUE(BPrivate::RunUntil([&] { return timersOf(edit) == 0; }))
+		EXPECT_TRUE(BPrivate::run_until([&] { return timersOf(edit) == 0; }))
 			<< "the auto-scroll timer runs on after the drag";
 
 		// What the timer would send next starts nothing.
@@ -121,7 +121,7 @@ TEST_F(DragTest, DraggingTextOutOfAFieldStartsOneDragAndTheWindowGoesOn)
 
 		int32 pings = fWindow->pings;
 		QTest::mouseClick(keysOf(fButton), Qt::LeftButton);
-		EXPECT_TRUE(BPrivate::RunUntil([&] { return fWindow->pings == pings + 1; }));
+		EXPECT_TRUE(BPrivate::run_until([&] { return fWindow->pings == pings + 1; }));
 
 		// Selecting by dragging inside the field works as before.
 		QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(2, middle));

@@ -264,7 +264,7 @@ TEST_F(SimpleRequestTest, OtherWindowsRunWhileTheDialogIsUp)
 	SimpleRequest* dialog = new SimpleRequest(other, "Name:", "Cool App", fBuffer, 128);
 	EXPECT_TRUE(run(dialog, [&](SimpleRequest* shown) {
 		other->PostMessage('ping');
-		servedMeanwhile = BPrivate::RunUntil([&] { return other->pings == 1; });
+		servedMeanwhile = BPrivate::run_until([&] { return other->pings == 1; });
 		QTest::keyClick(keysOf(fieldOf(shown)), Qt::Key_Return);
 	}));
 	EXPECT_TRUE(servedMeanwhile);

@@ -31,7 +31,7 @@ inline void quitWindow(BWindow* window)
 	BMessenger messenger(window);
 	if (window->Lock())
 		window->Quit();
-	EXPECT_TRUE(BPrivate::RunUntil([&] { return !messenger.IsValid(); }));
+	EXPECT_TRUE(BPrivate::run_until([&] { return !messenger.IsValid(); }));
 }
 
 // The Qt widget that takes a view's keys.

@@ -57,7 +57,7 @@ void fail(const char* what)
 // Saves NAME.png and NAME-3x.png of widget once it is on screen.
 void save(QWidget* widget, const char* name)
 {
-	if (widget == nullptr || !BPrivate::RunUntil([&] { return widget->isVisible(); }, kTimeout)) {
+	if (widget == nullptr || !BPrivate::run_until([&] { return widget->isVisible(); }, kTimeout)) {
 		fail((std::string(name) + ": the window did not appear").c_str());
 		return;
 	}
@@ -79,7 +79,7 @@ void quitWindow(BWindow* window)
 	BMessenger messenger(window);
 	if (window->Lock())
 		window->Quit();
-	BPrivate::RunUntil([&] { return !messenger.IsValid(); }, kTimeout);
+	BPrivate::run_until([&] { return !messenger.IsValid(); }, kTimeout);
 }
 
 // Receives what the author window tells its owner, and keeps the program
@@ -117,7 +117,7 @@ void authorWindow(BLooper* owner)
 	AuthorWindow* window = new AuthorWindow(owner, list);
 	window->Show();
 	// The form is filled from the marked product in the window's turn.
-	bool filled = BPrivate::RunUntil(
+	bool filled = BPrivate::run_until(
 		[&] {
 			bool shown = false;
 			if (window->Lock()) {
@@ -211,7 +211,7 @@ void savePanel(const std::filesystem::path& folder)
 	}
 	// The folder's listing arrives from a worker thread.
 	if (QListView* list = dialog->findChild<QListView*>("listView")) {
-		BPrivate::RunUntil(
+		BPrivate::run_until(
 			[&] { return list->model()->rowCount(list->rootIndex()) >= 3; }, kTimeout);
 	}
 	save(dialog, "save-panel");
@@ -264,7 +264,7 @@ int main(int argc, char** argv)
 		BMessenger ownerMessenger(owner);
 		if (owner->Lock())
 			owner->Quit();
-		BPrivate::RunUntil([&] { return !ownerMessenger.IsValid(); }, kTimeout);
+		BPrivate::run_until([&] { return !ownerMessenger.IsValid(); }, kTimeout);
 	}
 
 	std::error_code ignored;

@@ -167,7 +167,7 @@ void set_arguments_for_testing(const std::vector<std::string>* arguments)
 	set_launch_arguments(arguments);
 }
 
-bool RunUntil(const std::function<bool()>& condition, bigtime_t timeout)
+bool run_until(const std::function<bool()>& condition, bigtime_t timeout)
 {
 	if (be_app != nullptr) {
 		be_app->State()->running = true;

@@ -92,7 +92,7 @@ namespace BPrivate {
 // Test hook: runs the GUI, serving every looper (the application's own
 // queue too), until condition holds or timeout microseconds pass. Returns
 // the condition's value. Must not be called from a handler.
-bool RunUntil(const std::function<bool()>& condition, bigtime_t timeout = 20000000);
+bool run_until(const std::function<bool()>& condition, bigtime_t timeout = 20000000);
 
 // The arguments (after the program name) that the next BApplication takes
 // as its command line, in place of the process's own: a program that reads

@@ -192,7 +192,7 @@ TEST(ApplicationTest, ARefusingWindowKeepsTheApplicationRunning)
 	window->allowQuit = false;
 	window->Show();
 	be_app_messenger.SendMessage(B_QUIT_REQUESTED);
-	ASSERT_TRUE(BPrivate::RunUntil([&] { return log.size() == 1; }));
+	ASSERT_TRUE(BPrivate::run_until([&] { return log.size() == 1; }));
 	// Give the application a chance to (wrongly) go on.
 	BPrivate::wait_until([] { return false; }, 50000);
 	EXPECT_FALSE(BPrivate::app_is_quitting());
@@ -293,7 +293,7 @@ TEST(ApplicationTest, AHandlerBlockedInAnAlertHoldsItsQueueButNotOthers)
 	asker->Show();
 	presser->Show();
 	asker->PostMessage('ask ');
-	ASSERT_TRUE(BPrivate::RunUntil([&] { return log.size() == 3; }));
+	ASSERT_TRUE(BPrivate::run_until([&] { return log.size() == 3; }));
 	EXPECT_EQ(log, (std::vector<std::string>{"other window served", "answer 1", "held"}));
 	delete app;
 }

@@ -56,7 +56,7 @@ TEST_F(LooperTest, MessagesArriveInOrderPostedWithCurrentMessageSet)
 	// Nothing is served before Run.
 	EXPECT_EQ(looper->CountQueuedMessages(), 50);
 	looper->Run();
-	ASSERT_TRUE(BPrivate::RunUntil([&] { return looper->values.size() == 50; }));
+	ASSERT_TRUE(BPrivate::run_until([&] { return looper->values.size() == 50; }));
 	for (int32 i = 0; i < 50; i++)
 		EXPECT_EQ(looper->values[i], i);
 	EXPECT_EQ(looper->currentMatched, 50);
@@ -85,7 +85,7 @@ TEST_F(LooperTest, PostingFromOtherThreadsWakesTheLoop)
 	for (std::thread& thread : threads)
 		thread.join();
 	ASSERT_TRUE(
-		BPrivate::RunUntil([&] { return looper->values.size() == (size_t)(kThreads * kEach); }));
+		BPrivate::run_until([&] { return looper->values.size() == (size_t)(kThreads * kEach); }));
 	// Each thread's messages keep their own order.
 	std::vector<int32> last(kThreads, -1);
 	for (int32 value : looper->values) {
@@ -143,10 +143,10 @@ TEST_F(LooperTest, HeldMessagesWaitWhileLocked)
 	RecordingLooper* other = new RecordingLooper;
 	other->Run();
 	other->PostMessage('othr');
-	ASSERT_TRUE(BPrivate::RunUntil([&] { return other->codes.size() == 1; }));
+	ASSERT_TRUE(BPrivate::run_until([&] { return other->codes.size() == 1; }));
 	EXPECT_TRUE(looper->codes.empty());
 	looper->Unlock();
-	ASSERT_TRUE(BPrivate::RunUntil([&] { return looper->codes.size() == 1; }));
+	ASSERT_TRUE(BPrivate::run_until([&] { return looper->codes.size() == 1; }));
 	for (BLooper* each : {(BLooper*)looper, (BLooper*)other}) {
 		each->Lock();
 		each->Quit();
@@ -209,7 +209,7 @@ TEST_F(LooperTest, AHandlerThatUnlocksAndWaitsSeesItsOwnMessageOnlyAfterItReturn
 	UnlockingWaiter* waiter = new UnlockingWaiter(other);
 	waiter->Run();
 	waiter->PostMessage('wait');
-	ASSERT_TRUE(BPrivate::RunUntil([&] { return waiter->log.size() == 3; }));
+	ASSERT_TRUE(BPrivate::run_until([&] { return waiter->log.size() == 3; }));
 	EXPECT_EQ(
 		waiter->log, (std::vector<std::string>{"other served twice", "wait returns", "self"}));
 	EXPECT_EQ(other->codes, (std::vector<uint32>{'oth1', 'oth2'}));
@@ -252,7 +252,7 @@ TEST_F(LooperTest, QuitDeletesAfterTheDispatchAndMessengersFailSafely)
 	EXPECT_TRUE(messenger.IsValid());
 	looper->PostMessage('quit');
 	looper->PostMessage('late');
-	ASSERT_TRUE(BPrivate::RunUntil([&] { return deleted; }));
+	ASSERT_TRUE(BPrivate::run_until([&] { return deleted; }));
 
 	EXPECT_FALSE(messenger.IsValid());
 	EXPECT_EQ(messenger.SendMessage('gone'), B_BAD_PORT_ID);
@@ -277,11 +277,11 @@ TEST_F(LooperTest, QuitRequestedDecides)
 	looper->Run();
 	BMessenger messenger(looper);
 	looper->PostMessage(B_QUIT_REQUESTED);
-	ASSERT_TRUE(BPrivate::RunUntil([&] { return looper->asked == 1; }));
+	ASSERT_TRUE(BPrivate::run_until([&] { return looper->asked == 1; }));
 	EXPECT_TRUE(messenger.IsValid());
 	looper->allow = true;
 	looper->PostMessage(B_QUIT_REQUESTED);
-	ASSERT_TRUE(BPrivate::RunUntil([&] { return !messenger.IsValid(); }));
+	ASSERT_TRUE(BPrivate::run_until([&] { return !messenger.IsValid(); }));
 }
 
 TEST_F(LooperTest, MessengerToHandlerReachesIt)
@@ -299,7 +299,7 @@ TEST_F(LooperTest, MessengerToHandlerReachesIt)
 	BMessenger messenger(handler, nullptr, &status);
 	EXPECT_EQ(status, B_OK);
 	EXPECT_EQ(messenger.SendMessage('hndl'), B_OK);
-	ASSERT_TRUE(BPrivate::RunUntil([&] { return handler->received.size() == 1; }));
+	ASSERT_TRUE(BPrivate::run_until([&] { return handler->received.size() == 1; }));
 	EXPECT_TRUE(looper->codes.empty());
 
 	// A handler in no looper cannot be a target; one that is deleted
@@ -354,7 +354,7 @@ TEST_F(LooperTest, QuitFromAnotherThreadWhileMessagesAreServed)
 			looper->Quit();
 			quit = true;
 		});
-		ASSERT_TRUE(BPrivate::RunUntil([&] { return quit && deleted == round + 1; }));
+		ASSERT_TRUE(BPrivate::run_until([&] { return quit && deleted == round + 1; }));
 		poster.join();
 	}
 	EXPECT_EQ(deleted, kRounds);

@@ -106,7 +106,7 @@ TEST(ControlTest, CheckBoxValueIsCurrentWhenItsMessageIsHandled)
 	EXPECT_EQ(box->Value(), B_CONTROL_ON);
 	box->SetEnabled(false);
 	QTest::mouseClick(widget, Qt::LeftButton);
-	BPrivate::RunUntil([] { return false; }, 20000);
+	BPrivate::run_until([] { return false; }, 20000);
 	EXPECT_EQ(window->received.size(), 2u);
 	EXPECT_EQ(box->Value(), B_CONTROL_ON);
 	quitWindow(window);

@@ -69,7 +69,7 @@ void pressAccept(QFileDialog* dialog)
 		box->button(dialog->acceptMode() == QFileDialog::AcceptSave ? QDialogButtonBox::Save
 																	: QDialogButtonBox::Open);
 	ASSERT_NE(button, nullptr);
-	ASSERT_TRUE(BPrivate::RunUntil([&] { return button->isEnabled(); }));
+	ASSERT_TRUE(BPrivate::run_until([&] { return button->isEnabled(); }));
 	button->click();
 }
 
@@ -113,7 +113,7 @@ protected:
 	{
 		if (fTarget.IsValid() && fLooper->Lock())
 			fLooper->Quit();
-		BPrivate::RunUntil([&] { return !fTarget.IsValid(); });
+		BPrivate::run_until([&] { return !fTarget.IsValid(); });
 		EXPECT_EQ(countPanelDialogs(), 0) << "a panel's dialog was left behind";
 		if (!fFolder.empty()) {
 			nftw(
@@ -127,7 +127,7 @@ protected:
 
 	bool WaitForMessages(size_t count)
 	{
-		return BPrivate::RunUntil([&] { return fLooper->received.size() >= count; });
+		return BPrivate::run_until([&] { return fLooper->received.size() >= count; });
 	}
 
 	std::string fFolder;
@@ -309,7 +309,7 @@ TEST_F(FilePanelTest, TargetThatHasGoneIsHarmless)
 	panel.Show();
 	fLooper->Lock();
 	fLooper->Quit();
-	ASSERT_TRUE(BPrivate::RunUntil([&] { return !fTarget.IsValid(); }));
+	ASSERT_TRUE(BPrivate::run_until([&] { return !fTarget.IsValid(); }));
 	EXPECT_EQ(BPrivate::file_panel_choose(&panel, Path("name").c_str()), B_BAD_PORT_ID);
 	EXPECT_FALSE(panel.IsShowing());
 

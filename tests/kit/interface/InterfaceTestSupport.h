@@ -44,7 +44,7 @@ inline void quitWindow(BWindow* window)
 // Runs the loop until the window has handled count messages.
 inline bool waitForMessages(RecordingWindow* window, size_t count)
 {
-	return BPrivate::RunUntil([&] { return window->received.size() >= count; });
+	return BPrivate::run_until([&] { return window->received.size() >= count; });
 }
 
 #endif // INTERFACE_TEST_SUPPORT_H

@@ -109,7 +109,7 @@ QMenu* openWithClick(BMenuBar* bar, BMenuItem* item)
 	QTest::mouseClick(BPrivate::view_focus_widget(bar), Qt::LeftButton, Qt::NoModifier,
 		BPrivate::menu_item_point(item));
 	QMenu* list = BPrivate::menu_list(item->Submenu());
-	if (!BPrivate::RunUntil([&] { return list->isVisible(); }))
+	if (!BPrivate::run_until([&] { return list->isVisible(); }))
 		return nullptr;
 	return list;
 }
@@ -131,7 +131,7 @@ TEST(MenuTest, ChoosingInTheOpenListMarksFirstThenPostsIndexSourceAndWhen)
 	ASSERT_TRUE(list->actions().contains(action));
 	QTest::mouseClick(list, Qt::LeftButton, Qt::NoModifier, list->actionGeometry(action).center());
 	ASSERT_TRUE(waitForMessages(window, 1));
-	EXPECT_TRUE(BPrivate::RunUntil([&] { return !list->isVisible(); }));
+	EXPECT_TRUE(BPrivate::run_until([&] { return !list->isVisible(); }));
 
 	const BMessage& received = window->received[0];
 	EXPECT_EQ(received.what, kMsgMenu);
@@ -566,7 +566,7 @@ TEST(MenuTest, ShortcutChoosesTheItemInTheActiveWindow)
 	window->Show();
 	window->Activate();
 	QWidget* top = BPrivate::window_widget(window);
-	ASSERT_TRUE(BPrivate::RunUntil([&] { return top->isActiveWindow(); }));
+	ASSERT_TRUE(BPrivate::run_until([&] { return top->isActiveWindow(); }));
 
 	QTest::keyClick(top, Qt::Key_Q, Qt::AltModifier);
 	ASSERT_TRUE(waitForMessages(window, 1));
@@ -766,7 +766,7 @@ TEST(MenuTest, NestedListOpenedByQtShowsItsItems)
 	ASSERT_NE(recentList, nullptr);
 	fileList->setActiveAction(recentAction);
 	QTest::keyClick(fileList, Qt::Key_Right);
-	ASSERT_TRUE(BPrivate::RunUntil([&] { return recentList->isVisible(); }));
+	ASSERT_TRUE(BPrivate::run_until([&] { return recentList->isVisible(); }));
 	ASSERT_EQ(recentList->actions().size(), 2);
 	EXPECT_EQ(recentList->actions()[1], BPrivate::menu_item_action(recent->ItemAt(1)));
 	recentList->hide();
@@ -783,7 +783,7 @@ TEST(MenuTest, ShortcutsFollowTheirItems)
 	window->Show();
 	window->Activate();
 	QWidget* top = BPrivate::window_widget(window);
-	ASSERT_TRUE(BPrivate::RunUntil([&] { return top->isActiveWindow(); }));
+	ASSERT_TRUE(BPrivate::run_until([&] { return top->isActiveWindow(); }));
 
 	// A submenu filled, then added; a nested one added afterwards.
 	BMenu* file = new BMenu("File");

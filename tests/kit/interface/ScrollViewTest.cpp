@@ -39,7 +39,7 @@ TEST(ScrollViewTest, TakesTheTargetsPlaceAndScrollsItsText)
 			 QString(), Qt::FindDirectChildrenOnly))
 		bar = candidate;
 	ASSERT_NE(bar, nullptr);
-	ASSERT_TRUE(BPrivate::RunUntil([&] { return bar->maximum() > 0; }));
+	ASSERT_TRUE(BPrivate::run_until([&] { return bar->maximum() > 0; }));
 	EXPECT_TRUE(bar->isEnabled());
 	QTextEdit* edit = static_cast<QTextEdit*>(BPrivate::view_focus_widget(text));
 	bar->setValue(bar->maximum());

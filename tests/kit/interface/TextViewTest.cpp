@@ -305,7 +305,7 @@ TEST_F(TextViewTest, KeysForABusyWindowWaitForItsTurn)
 	EXPECT_STREQ(fView->Text(), "");
 	EXPECT_TRUE(fView->keys.empty());
 	fWindow->Unlock();
-	ASSERT_TRUE(BPrivate::RunUntil([&] { return fView->keys.size() == 4; }));
+	ASSERT_TRUE(BPrivate::run_until([&] { return fView->keys.size() == 4; }));
 	EXPECT_STREQ(fView->Text(), "xy\xc3\xa9");
 	EXPECT_EQ(fView->keys[1], "\xc3\xa9");
 	EXPECT_EQ(fView->keys[2], "\x1c");

@@ -50,14 +50,14 @@ TEST(WindowTest, CloseBoxAsksWithoutSourceAndTheWindowIsDeletedAfterQuitting)
 	QWidget* widget = BPrivate::window_widget(window);
 
 	widget->close();
-	ASSERT_TRUE(BPrivate::RunUntil([&] { return window->requests == 1; }));
+	ASSERT_TRUE(BPrivate::run_until([&] { return window->requests == 1; }));
 	EXPECT_FALSE(window->withSource);
 	EXPECT_FALSE(deleted);
 	EXPECT_TRUE(widget->isVisible());
 
 	window->allowQuit = true;
 	widget->close();
-	ASSERT_TRUE(BPrivate::RunUntil([&] { return deleted; }));
+	ASSERT_TRUE(BPrivate::run_until([&] { return deleted; }));
 	EXPECT_FALSE(messenger.IsValid());
 	EXPECT_EQ(messenger.SendMessage('late'), B_BAD_PORT_ID);
 	EXPECT_FALSE(messenger.LockTarget());
@@ -72,7 +72,7 @@ TEST(WindowTest, ANotClosableWindowIgnoresItsCloseBox)
 	EXPECT_FALSE(widget->windowFlags() & Qt::WindowCloseButtonHint);
 	EXPECT_EQ(widget->minimumSize(), widget->maximumSize());
 	widget->close();
-	BPrivate::RunUntil([] { return false; }, 20000);
+	BPrivate::run_until([] { return false; }, 20000);
 	EXPECT_EQ(window->requests, 0);
 	EXPECT_FALSE(deleted);
 	quitWindow(window);
@@ -83,7 +83,7 @@ TEST(WindowTest, MessagesPostedBeforeShowWaitForIt)
 {
 	RecordingWindow* window = new RecordingWindow;
 	window->PostMessage('prod');
-	BPrivate::RunUntil([] { return false; }, 20000);
+	BPrivate::run_until([] { return false; }, 20000);
 	EXPECT_TRUE(window->received.empty());
 	window->Show();
 	ASSERT_TRUE(waitForMessages(window, 1));
@@ -108,7 +108,7 @@ TEST(WindowTest, FrameMoveAndResize)
 	BView* all = new BView(window->Bounds(), "all", B_FOLLOW_ALL, 0);
 	window->AddChild(all);
 	widget->resize(500, 300);
-	ASSERT_TRUE(BPrivate::RunUntil([&] { return all->Bounds().Width() == 499; }));
+	ASSERT_TRUE(BPrivate::run_until([&] { return all->Bounds().Width() == 499; }));
 	EXPECT_EQ(all->Bounds(), BRect(0, 0, 499, 299));
 	EXPECT_EQ(window->Bounds(), BRect(0, 0, 499, 299));
 	quitWindow(window);
