@@ -60,7 +60,7 @@ TEST_F(PanelTest, ExportIntoFoldersMissingSeveralLevelsIsTold)
 		QLineEdit* name = exportNameField();
 		ASSERT_NE(name, nullptr);
 		typePathAndEnter(name, fFolder.PathOf(missing));
-		ASSERT_TRUE(BPrivate::RunUntil([&] { return fAlerts.Remaining() == 0; }));
+		ASSERT_TRUE(BPrivate::run_until([&] { return fAlerts.Remaining() == 0; }));
 		settle();
 		EXPECT_EQ(BPrivate::beep_count(), 1);
 		EXPECT_FALSE(std::filesystem::exists(fFolder.PathOf("no")));
@@ -79,11 +79,11 @@ TEST_F(PanelTest, TheFirstClickAfterATypedPathReachesTheWindow)
 	// A prefix of a file there, so that the completion list shows.
 	QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
 	QTest::keyClicks(name, QString::fromStdString(fFolder.PathOf("out/t")));
-	ASSERT_TRUE(BPrivate::RunUntil([&] { return name->completer()->popup()->isVisible(); }));
+	ASSERT_TRUE(BPrivate::run_until([&] { return name->completer()->popup()->isVisible(); }));
 	QWidget* popup = QApplication::activePopupWidget();
 	QTest::keyClick(popup != nullptr ? popup : name, Qt::Key_Return);
 	ASSERT_TRUE(
-		BPrivate::RunUntil([&] { return std::filesystem::exists(fFolder.PathOf("out/t")); }));
+		BPrivate::run_until([&] { return std::filesystem::exists(fFolder.PathOf("out/t")); }));
 	settle();
 	EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 
@@ -93,7 +93,7 @@ TEST_F(PanelTest, TheFirstClickAfterATypedPathReachesTheWindow)
 	QWidget* target = BPrivate::view_focus_widget(box);
 	QTest::mouseClick(target->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
 		target->mapTo(target->window(), QPoint(5, target->height() / 2)));
-	EXPECT_TRUE(BPrivate::RunUntil([&] { return box->Value() != before; }));
+	EXPECT_TRUE(BPrivate::run_until([&] { return box->Value() != before; }));
 }
 
 } // namespace

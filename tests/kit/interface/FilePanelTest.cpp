@@ -465,13 +465,13 @@ TEST_F(FilePanelTest, RealDialogLeavesNoCompletionListBehind)
 	ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
 	name->clear();
 	QTest::keyClicks(name, QString::fromStdString(Path("t")));
-	ASSERT_TRUE(BPrivate::RunUntil([&] { return list->isVisible(); }))
+	ASSERT_TRUE(BPrivate::run_until([&] { return list->isVisible(); }))
 		<< "no completion list to test with";
 
 	// The keyboard goes to the list while it shows, as it does for a user.
 	QWidget* keys = QApplication::activePopupWidget();
 	QTest::keyClick(keys != nullptr ? keys : name, Qt::Key_Return);
-	ASSERT_TRUE(BPrivate::RunUntil([&] { return !panel.IsShowing(); }));
+	ASSERT_TRUE(BPrivate::run_until([&] { return !panel.IsShowing(); }));
 	EXPECT_FALSE(list->isVisible());
 	EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
