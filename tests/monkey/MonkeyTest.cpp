@@ -39,6 +39,7 @@
 #include <ProductEntryRsrc.h>
 #include <SimpleRequest.h>
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
@@ -53,6 +54,8 @@
 #include "TestFiles.h"
 
 #include <sys/stat.h>
+
+#include <csignal>
 #include <unistd.h>
 
 #include <atomic>
@@ -75,12 +78,12 @@ using Clock = std::chrono::steady_clock;
 
 // Actions held back until the faults they find are mended; PELCOR_MONKEY_ALL=1
 // turns them on regardless.
-constexpr bool kPasteFromEmptyClipboard = false;
+constexpr bool kPasteFromEmptyClipboard = true;
 constexpr bool kDragsBetweenFields = false;
-constexpr bool kSpecialFilesInPanels = false;
+constexpr bool kSpecialFilesInPanels = true;
 // Until an imported product's item is relabelled from its name, the menu
 // may show "Imported Entry" for any stored name.
-constexpr bool kImportsRelabelled = false;
+constexpr bool kImportsRelabelled = true;
 
 // A looper that has not served a call for this long stopped answering.
 constexpr auto kAnswerLimit = std::chrono::seconds(10);
@@ -177,17 +180,25 @@ std::string makeSampleRemitto(const TempFolder& folder)
 		EXPECT_EQ(resources.AddResource(
 					  'MIMS', 1, signature.c_str(), signature.size() + 1, "BEOS:APP_SIG"),
 			B_OK);
-		for (int32 id = 27; id <= 38; id++) {
-			std::string text =
-				readFile(PELCOR_SOURCE_DIR "/samples/texts/" + std::to_string(id) + ".txt");
-			EXPECT_EQ(
-				resources.AddResource(kAdminTextType, id, text.c_str(), text.size() + 1), B_OK);
+		// texts/NN-title.txt is the text of index NN, products/NN-name.txt
+		// the product at NN.
+		auto sortedFiles = [](const char* folder) {
+			std::vector<std::string> files;
+			for (const auto& entry : std::filesystem::directory_iterator(folder))
+				files.push_back(entry.path().string());
+			std::sort(files.begin(), files.end());
+			return files;
+		};
+		std::vector<std::string> texts = sortedFiles(PELCOR_SOURCE_DIR "/samples/texts");
+		EXPECT_EQ(texts.size(), 12u);
+		for (size_t index = 0; index < texts.size(); index++) {
+			std::string text = readFile(texts[index]);
+			EXPECT_EQ(resources.AddResource(
+						  kAdminTextType, 27 + (int32)index, text.c_str(), text.size() + 1),
+				B_OK);
 		}
-		std::vector<std::string> products;
-		for (const auto& entry :
-			std::filesystem::directory_iterator(PELCOR_SOURCE_DIR "/samples/products"))
-			products.push_back(entry.path().string());
-		std::sort(products.begin(), products.end());
+		std::vector<std::string> products = sortedFiles(PELCOR_SOURCE_DIR "/samples/products");
+		EXPECT_EQ(products.size(), 5u);
 		std::string records;
 		for (const std::string& product : products) {
 			ProductEntry entry;
@@ -286,6 +297,9 @@ public:
 	// Watches the author windows: a window is hidden when it quits, and
 	// its menu then shows the list that it hands back.
 	bool eventFilter(QObject* object, QEvent* event) override;
+
+	// What a crash leaves to say.
+	std::string CrashReport(int signal);
 
 private:
 	enum Ending { kNotEnding, kEnding };
@@ -422,6 +436,10 @@ void Monkey::Run()
 
 void Monkey::runRound(int32 round)
 {
+	printf("monkey: round %d (replay: PELCOR_MONKEY_SEED=%llu PELCOR_MONKEY_ROUND=%d%s)\n", round,
+		(unsigned long long)fSettings.seed, round,
+		fSettings.emptyClipboard ? " PELCOR_MONKEY_ALL=1" : "");
+	fflush(stdout);
 	fRound = round;
 	fStep = 0;
 	fEndingSteps = 0;
@@ -456,8 +474,6 @@ void Monkey::runRound(int32 round)
 	delete fApp;
 	fApp = nullptr;
 	fWatched.clear();
-	printf("monkey: round %d, %d steps\n", round, fStep);
-	fflush(stdout);
 	checkRound();
 }
 
@@ -719,9 +735,20 @@ std::string Monkey::panelPath(bool save)
 	return paths[pick((int32)paths.size())];
 }
 
+// Where a text widget takes its clicks: the viewport of a scroll area.
+QWidget* clickSurface(QWidget* widget)
+{
+	QAbstractScrollArea* area = qobject_cast<QAbstractScrollArea*>(widget);
+	return area != nullptr ? area->viewport() : widget;
+}
+
 void Monkey::actOnWindow(BWindow* window)
 {
 	Controls controls = controlsOf(window);
+	// The window the user works in is the active one; Qt pastes only there.
+	QWidget* top = BPrivate::window_widget(window);
+	if (top != nullptr && !top->isActiveWindow())
+		top->activateWindow();
 	std::string name = std::string("'") + window->Title() + "'";
 	QWidget* focus = QApplication::focusWidget();
 	BView* focusView = focus != nullptr ? BPrivate::view_for_widget(focus) : nullptr;
@@ -743,9 +770,12 @@ void Monkey::actOnWindow(BWindow* window)
 		note(name + ": click '" + control->Label() + "'");
 		QTest::mouseClick(BPrivate::view_focus_widget(control), Qt::LeftButton);
 	} else if (roll < 30 && field != nullptr) {
-		QPoint point(pick(field->width()), pick(field->height()));
-		note(name + ": click a field");
-		QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, point);
+		QWidget* surface = clickSurface(field);
+		QPoint point(pick(surface->width()), pick(surface->height()));
+		bool middle = QApplication::clipboard()->supportsSelection() && chance(0.2);
+		note(name + (middle ? ": middle-click a field" : ": click a field"));
+		QTest::mouseClick(
+			surface, middle ? Qt::MiddleButton : Qt::LeftButton, Qt::NoModifier, point);
 	} else if (roll < 50 && field != nullptr) {
 		note(name + ": type");
 		typeInto(field);
@@ -756,8 +786,11 @@ void Monkey::actOnWindow(BWindow* window)
 	} else if (roll < 82) {
 		QClipboard* clipboard = QApplication::clipboard();
 		if (fSettings.emptyClipboard && chance(0.5)) {
+			// As when no program owns it: a data object with nothing in it.
 			note("clipboard: empty");
-			clipboard->clear();
+			clipboard->setMimeData(new QMimeData);
+			if (clipboard->supportsSelection())
+				clipboard->setMimeData(new QMimeData, QClipboard::Selection);
 		} else {
 			std::string text = randomText();
 			note("clipboard: '" + text + "'");
@@ -859,10 +892,10 @@ void Monkey::openMenu(BMenuBar* bar)
 // its own, later steps move and release inside it.
 void Monkey::dragBetween(BTextView* from, BTextView* to)
 {
-	QWidget* source = BPrivate::view_focus_widget(from);
-	QWidget* target = BPrivate::view_focus_widget(to);
+	QWidget* source = clickSurface(BPrivate::view_focus_widget(from));
+	QWidget* target = clickSurface(BPrivate::view_focus_widget(to));
 	note("drag from a field to another");
-	QTest::keyClick(source, Qt::Key_A, Qt::ControlModifier);
+	QTest::keyClick(BPrivate::view_focus_widget(from), Qt::Key_A, Qt::ControlModifier);
 	QString text = QString::fromUtf8(from->Text());
 	QPoint start(4, source->height() / 2);
 	QTest::mousePress(source, Qt::LeftButton, Qt::NoModifier, start);
@@ -993,8 +1026,45 @@ void Monkey::fail(const std::string& why)
 	std::_Exit(1);
 }
 
+Monkey* gCrashReporter = nullptr;
+struct sigaction gOldActions[NSIG];
+
+// A crash reports the steps that led to it, then goes on as it would
+// have (to the sanitizer's report, or the default action).
+void reportCrash(int signal)
+{
+	if (gCrashReporter != nullptr) {
+		std::string text = gCrashReporter->CrashReport(signal);
+		ssize_t written = write(STDERR_FILENO, text.data(), text.size());
+		(void)written;
+	}
+	sigaction(signal, &gOldActions[signal], nullptr);
+	raise(signal);
+}
+
+std::string Monkey::CrashReport(int signal)
+{
+	std::string text = "monkey: signal " + std::to_string(signal)
+		+ "\n  replay: PELCOR_MONKEY_SEED=" + std::to_string(fSettings.seed)
+		+ " PELCOR_MONKEY_ROUND=" + std::to_string(fRound)
+		+ (fSettings.emptyClipboard ? " PELCOR_MONKEY_ALL=1" : "") + "\n  last actions:\n";
+	// The crash may have come while the log was being written.
+	if (fLogMutex.try_lock()) {
+		for (const std::string& line : fLog)
+			text += "    " + line + "\n";
+		fLogMutex.unlock();
+	}
+	return text;
+}
+
 void Monkey::startWatchdog()
 {
+	gCrashReporter = this;
+	for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
+		struct sigaction action = {};
+		action.sa_handler = reportCrash;
+		sigaction(signal, &action, &gOldActions[signal]);
+	}
 	fLastStep = Clock::now().time_since_epoch().count();
 	fWatchdogStop = false;
 	fWatchdog = std::thread([this] {
@@ -1010,6 +1080,9 @@ void Monkey::startWatchdog()
 
 void Monkey::stopWatchdog()
 {
+	for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+		sigaction(signal, &gOldActions[signal], nullptr);
+	gCrashReporter = nullptr;
 	fWatchdogStop = true;
 	if (fWatchdog.joinable())
 		fWatchdog.join();
