@@ -15,11 +15,11 @@
 #include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
+#include <fstream>
 #include <grp.h>
 #include <random>
 #include <string>
 #include <sys/file.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -53,6 +53,19 @@ std::vector<std::string> folderEntries(const std::string& path)
 	}
 	std::sort(names.begin(), names.end());
 	return names;
+}
+
+// A field of /proc/self/status in KiB, -1 when missing.
+long statusKilobytes(const char* field)
+{
+	std::ifstream status("/proc/self/status");
+	std::string line;
+	std::string prefix = std::string(field) + ":";
+	while (std::getline(status, line)) {
+		if (line.rfind(prefix, 0) == 0)
+			return atol(line.c_str() + prefix.size());
+	}
+	return -1;
 }
 
 const char* stepName(WriteStep step)
@@ -541,9 +554,7 @@ TEST_F(WriteSafetyTest, UntrustedFilesCostBoundedMemoryAndDisk)
 	pid_t child = fork();
 	ASSERT_GE(child, 0);
 	if (child == 0) {
-		// Far less than one copy per slot (2 GB), far more than the file.
-		struct rlimit limit = {1u << 30, 1u << 30};
-		setrlimit(RLIMIT_AS, &limit);
+		long before = statusKilobytes("VmRSS");
 		BFile file(shared.c_str(), B_READ_ONLY);
 		BResources listed(&file);
 		if (listed.InitCheck() != B_OK || listed.CountResources() != (int32)kSlots)
@@ -555,12 +566,13 @@ TEST_F(WriteSafetyTest, UntrustedFilesCostBoundedMemoryAndDisk)
 				_exit(2);
 			free(data);
 		}
-		_exit(0);
+		// Far less than one copy per slot (2 GB), far more than the file.
+		_exit(statusKilobytes("VmHWM") - before < 256 * 1024 ? 0 : 3);
 	}
 	int result = 0;
 	ASSERT_EQ(waitpid(child, &result, 0), child);
 	EXPECT_TRUE(WIFEXITED(result) && WEXITSTATUS(result) == 0)
-		<< "1: not listed, 2: data wrong (exit " << WEXITSTATUS(result) << ")";
+		<< "1: not listed, 2: data wrong, 3: a copy per slot (exit " << WEXITSTATUS(result) << ")";
 
 	// An ELF32 whose segment asks for an alignment no executable has would
 	// put its block gigabytes away: refused, and never written.
