@@ -462,7 +462,7 @@ void Monkey::runRound(int32 round)
 	fContext = new QObject;
 	fStopped = false;
 	schedule();
-	bool ended = BPrivate::RunUntil([&] { return be_app->CountWindows() == 0; }, 300000000);
+	bool ended = BPrivate::run_until([&] { return be_app->CountWindows() == 0; }, 300000000);
 	fStopped = true;
 	delete fContext;
 	fContext = nullptr;
