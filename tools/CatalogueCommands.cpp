@@ -241,15 +241,10 @@ bool isCatalogueFile(const std::string& name)
 
 status_t readBytes(const std::string& path, std::string* bytes)
 {
-	FILE* in = fopen(path.c_str(), "rb");
-	if (in == nullptr)
-		return errno_to_status(errno);
-	char buffer[8192];
-	size_t count;
-	while ((count = fread(buffer, 1, sizeof(buffer), in)) > 0)
-		bytes->append(buffer, count);
-	status_t status = ferror(in) ? B_IO_ERROR : B_OK;
-	fclose(in);
+	std::vector<char> data;
+	off_t size = 0;
+	status_t status = ToolReadWholeFile(path.c_str(), &data, &size);
+	bytes->assign(data.begin(), data.end());
 	return status;
 }
 

@@ -7,6 +7,8 @@
 
 #include <SupportDefs.h>
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -109,6 +111,15 @@ ProductEntry* ImportNewEntry(const char* path);
 // return and backslash written as \t, \n, \r and \\, so that one line is
 // always one record. Null gives "".
 std::string ToolEscape(const char* text);
+// Resources beyond this are refused before anything is read: far more than
+// any application carries, and well inside what the format can hold.
+inline constexpr off_t kToolMaxResourceSize = 256 * 1024 * 1024;
+
+// The bytes of the file at path, which must be a regular file (or a link to
+// one: B_NOT_A_FILE otherwise, found without blocking) of at most
+// kToolMaxResourceSize bytes (-EFBIG otherwise, with *size set).
+status_t ToolReadWholeFile(const char* path, std::vector<char>* bytes, off_t* size);
+
 // Flushes standard output; kToolSuccess, or kToolFailure after telling why.
 int ToolFinishOutput();
 

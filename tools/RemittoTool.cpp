@@ -236,6 +236,27 @@ std::string ToolEscape(const char* text)
 	return escaped;
 }
 
+status_t ToolReadWholeFile(const char* path, std::vector<char>* bytes, off_t* size)
+{
+	BFile file(path, B_READ_ONLY);
+	if (file.InitCheck() != B_OK)
+		return file.InitCheck();
+	status_t status = file.GetSize(size);
+	if (status != B_OK)
+		return status;
+	if (*size > kToolMaxResourceSize)
+		return errno_to_status(EFBIG);
+	// One byte more than the size, to see a file that grew meanwhile.
+	bytes->resize((size_t)*size + 1);
+	ssize_t count = file.Read(bytes->data(), bytes->size());
+	if (count < 0)
+		return (status_t)count;
+	if (count > kToolMaxResourceSize)
+		return errno_to_status(EFBIG);
+	bytes->resize((size_t)count);
+	return B_OK;
+}
+
 int ToolFinishOutput()
 {
 	if (fflush(stdout) != 0 || ferror(stdout))

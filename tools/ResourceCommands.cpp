@@ -139,33 +139,6 @@ int runGet(int argc, char** argv)
 	return 0;
 }
 
-// Resources beyond this are refused before anything is read: far more than
-// any application carries, and well inside what the format can hold.
-const off_t kMaxResourceSize = 256 * 1024 * 1024;
-
-// B_NOT_A_FILE for anything but a regular file, -EFBIG (*size then set) for
-// one larger than a resource may be.
-status_t readWholeFile(const char* path, std::vector<char>* bytes, off_t* size)
-{
-	BFile file(path, B_READ_ONLY);
-	if (file.InitCheck() != B_OK)
-		return file.InitCheck();
-	status_t status = file.GetSize(size);
-	if (status != B_OK)
-		return status;
-	if (*size > kMaxResourceSize)
-		return errno_to_status(EFBIG);
-	// One byte more than the size, to see a file that grew meanwhile.
-	bytes->resize((size_t)*size + 1);
-	ssize_t count = file.Read(bytes->data(), bytes->size());
-	if (count < 0)
-		return (status_t)count;
-	if (count > kMaxResourceSize)
-		return errno_to_status(EFBIG);
-	bytes->resize((size_t)count);
-	return B_OK;
-}
-
 int runPut(int argc, char** argv)
 {
 	const Command& put = ToolCommand("put");
@@ -200,10 +173,10 @@ int runPut(int argc, char** argv)
 	std::vector<char> data;
 	if (dataFile != nullptr) {
 		off_t size = 0;
-		status_t status = readWholeFile(dataFile, &data, &size);
+		status_t status = ToolReadWholeFile(dataFile, &data, &size);
 		if (status == errno_to_status(EFBIG)) {
 			return ToolFail("%s: too large for a resource (%lld bytes; at most %lld)", dataFile,
-				(long long)size, (long long)kMaxResourceSize);
+				(long long)size, (long long)kToolMaxResourceSize);
 		}
 		if (status != B_OK)
 			return ToolFailFile(dataFile, status);

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -79,20 +80,26 @@ int runTexts(int argc, char** argv)
 	return ToolFinishOutput();
 }
 
-// The whole of the file at path ("-": standard input).
-status_t readInput(const char* path, std::string* bytes)
+// The whole of the file at path, "-" for standard input; see
+// ToolReadWholeFile.
+status_t readInput(const char* path, std::string* bytes, off_t* size)
 {
-	FILE* in = strcmp(path, "-") == 0 ? stdin : fopen(path, "rb");
-	if (in == nullptr)
-		return errno_to_status(errno);
+	if (strcmp(path, "-") != 0) {
+		std::vector<char> data;
+		status_t status = ToolReadWholeFile(path, &data, size);
+		bytes->assign(data.begin(), data.end());
+		return status;
+	}
 	char buffer[8192];
 	size_t count;
-	while ((count = fread(buffer, 1, sizeof(buffer), in)) > 0)
+	while ((count = fread(buffer, 1, sizeof(buffer), stdin)) > 0) {
 		bytes->append(buffer, count);
-	status_t status = ferror(in) ? errno_to_status(errno) : B_OK;
-	if (in != stdin)
-		fclose(in);
-	return status;
+		if ((off_t)bytes->size() > kToolMaxResourceSize) {
+			*size = (off_t)bytes->size();
+			return errno_to_status(EFBIG);
+		}
+	}
+	return ferror(stdin) ? B_IO_ERROR : B_OK;
 }
 
 int runText(int argc, char** argv)
@@ -133,7 +140,12 @@ int runText(int argc, char** argv)
 
 	std::string given;
 	if (input != nullptr) {
-		status_t status = readInput(input, &given);
+		off_t size = 0;
+		status_t status = readInput(input, &given, &size);
+		if (status == errno_to_status(EFBIG)) {
+			return ToolFail("%s: too large for a text (%lld bytes; at most %lld)", input,
+				(long long)size, (long long)kToolMaxResourceSize - 1);
+		}
 		if (status != B_OK)
 			return ToolFailFile(input, status);
 		// A text ends at its NUL: a file holding one would lose the rest.

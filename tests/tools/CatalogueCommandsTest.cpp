@@ -253,6 +253,9 @@ TEST_F(CatalogueToolTest, Refusals)
 	std::string nul = makeFolder("nul", {{"texts/04.txt", std::string("a\0b", 3)}});
 	std::string unreadable = makeFolder("unreadable", {{"products/00-a.txt", "x"}});
 	fs::create_directory(unreadable + "/products/01-folder.txt");
+	std::string pipe = makeFolder("pipe", {});
+	fs::create_directory(pipe + "/texts");
+	ASSERT_EQ(mkfifo((pipe + "/texts/01.txt").c_str(), 0600), 0);
 	std::string text = fDir + "/notes";
 	WriteWholeFile(text, "just text");
 
@@ -272,6 +275,7 @@ TEST_F(CatalogueToolTest, Refusals)
 		{{"load", twice, remitto}, 1, "a second file for text 3"},
 		{{"load", nul, remitto}, 1, "04.txt: holds a NUL byte"},
 		{{"load", unreadable, remitto}, 1, "01-folder.txt: cannot be read"},
+		{{"load", pipe, remitto}, 1, "texts/01.txt: Not a regular file"},
 		{{"load", kSamples, text}, 1, text + ": "},
 		{{"dump", remitto}, 2, "usage: remitto-tool dump FILE DIR"},
 		{{"load", kSamples}, 2, "usage: remitto-tool load DIR FILE"},

@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -138,6 +140,8 @@ TEST_F(TextToolTest, Refusals)
 	std::string withNul = fDir + "/nul.txt";
 	WriteWholeFile(withNul, std::string("before\0after", 12));
 	std::string missing = fDir + "/missing";
+	std::string pipe = fDir + "/pipe";
+	ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
 
 	struct Row {
 		std::vector<std::string> arguments;
@@ -155,6 +159,8 @@ TEST_F(TextToolTest, Refusals)
 		{{"texts"}, 2, "usage: remitto-tool texts FILE [--json]"},
 		{{"text", fFile, "4", "--file", withNul}, 1, withNul + ": holds a NUL byte"},
 		{{"text", fFile, "4", "--file", missing}, 1, missing + ": No such file or directory"},
+		// Refused at once, not waited on until a writer comes.
+		{{"text", fFile, "4", "--file", pipe}, 1, pipe + ": Not a regular file"},
 		{{"text", fFile, "6"}, 1, fFile + ": holds no text 6 (Check Header)"},
 		{{"text", missing, "4", "--set", "x"}, 1, missing + ": No such file or directory"},
 		{{"texts", missing}, 1, missing + ": No such file or directory"},
