@@ -32,8 +32,8 @@ const Command kProductCommands[] = {
 		"e-mail, postal, registration code and keyword required as 0 or 1, and\n"
 		"the keyword. --json: an array of objects with the keys index, name,\n"
 		"author, comment, productCode, userPrice, userExtension, sitePrice,\n"
-		"worldPrice, keyword and the flags responseRequired, emailRequired,\n"
-		"postalRequired, codeRequired and keywordRequired as true or false.",
+		"worldPrice, the flags responseRequired, emailRequired, postalRequired,\n"
+		"codeRequired and keywordRequired as true or false, and keyword.",
 		runProducts},
 	{"export", "FILE INDEX OUT",
 		"Writes product entry INDEX of FILE to the text file OUT in the exchange\n"

@@ -7,6 +7,7 @@
 #include <PelcorVersion.h>
 #include <ProductEntry.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdarg>
@@ -90,10 +91,33 @@ bool isHelp(const char* argument)
 
 } // namespace
 
+namespace {
+
+// The order of --help: the product entries, the texts, the catalogue, then
+// resources in general. Commands not named here follow.
+const char* const kCommandOrder[] = {"products", "export", "import", "check", "texts", "text",
+	"dump", "load", "resources", "get", "put", "remove"};
+
+size_t rank(const Command* command)
+{
+	size_t count = sizeof(kCommandOrder) / sizeof(kCommandOrder[0]);
+	for (size_t i = 0; i < count; i++) {
+		if (strcmp(kCommandOrder[i], command->name) == 0)
+			return i;
+	}
+	return count;
+}
+
+} // namespace
+
 CommandGroup::CommandGroup(const Command* commands, size_t count)
 {
-	for (size_t i = 0; i < count; i++)
-		registry().commands.push_back(&commands[i]);
+	std::vector<const Command*>& all = registry().commands;
+	for (size_t i = 0; i < count; i++) {
+		auto at = std::upper_bound(all.begin(), all.end(), &commands[i],
+			[](const Command* a, const Command* b) { return rank(a) < rank(b); });
+		all.insert(at, &commands[i]);
+	}
 }
 
 const Command& ToolCommand(const char* name)
