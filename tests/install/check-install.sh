@@ -50,7 +50,9 @@ with_x_server() {
     sleep 0.1
   done
   local status=0
-  DISPLAY=":$(head -1 "$scratch/display")" "$@" || status=$?
+  # On that server only, even when run from a Wayland session.
+  env -u WAYLAND_DISPLAY -u XDG_SESSION_TYPE QT_QPA_PLATFORM=xcb \
+    DISPLAY=":$(head -1 "$scratch/display")" "$@" || status=$?
   kill "$server" 2>/dev/null || true
   wait "$server" 2>/dev/null || true
   return $status
