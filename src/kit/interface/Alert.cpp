@@ -197,6 +197,7 @@ int32 BAlert::Go()
 		return consoleAnswer();
 	std::shared_ptr<int32> result = fResult;
 	std::shared_ptr<BPrivate::LooperState> state = State();
+	placeOver(BPrivate::asking_window(this));
 	Show();
 	BPrivate::wait_until([&] {
 		std::lock_guard<std::mutex> guard(state->mutex);
@@ -244,8 +245,28 @@ status_t BAlert::Go(BInvoker* invoker)
 		Quit();
 		return B_OK;
 	}
+	placeOver(BPrivate::asking_window(this));
 	Show();
 	return B_OK;
+}
+
+// Over the window that asks, centred across it at a third of its height,
+// and kept on its screen; without one the alert stays where it was made,
+// on the middle of the screen.
+void BAlert::placeOver(BWindow* owner)
+{
+	if (owner == nullptr || owner->IsHidden())
+		return;
+	BRect ownerFrame = owner->Frame();
+	BRect frame = Frame();
+	float left = ownerFrame.left + std::floor((ownerFrame.Width() - frame.Width()) / 2);
+	float top = ownerFrame.top + std::floor((ownerFrame.Height() - frame.Height()) / 3);
+	BRect screen = BScreen(owner).Frame();
+	if (screen.IsValid()) {
+		left = std::clamp(left, screen.left, std::max(screen.left, screen.right - frame.Width()));
+		top = std::clamp(top, screen.top, std::max(screen.top, screen.bottom - frame.Height()));
+	}
+	MoveTo(left, top);
 }
 
 void BAlert::press(int32 index)

@@ -29,7 +29,8 @@ enum button_width {
 // A modal message with up to three buttons, right-aligned at the bottom
 // (button 0 leftmost); the last button is the default one (Enter). The
 // icon for the type comes from the Qt style. Null or empty labels after
-// button0 add no button.
+// button0 add no button. Shown, it stands over the window that asked (the
+// one whose handler calls Go), as that window's transient.
 class BAlert : public BWindow {
 public:
 	BAlert(const char* title, const char* text, const char* button0, const char* button1 = nullptr,
@@ -67,6 +68,7 @@ public:
 
 private:
 	void press(int32 index);
+	void placeOver(BWindow* owner);
 	int32 scriptedAnswer();
 	int32 consoleAnswer();
 

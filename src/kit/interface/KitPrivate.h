@@ -52,6 +52,13 @@ QWidget* view_widget(const BView* view);
 QWidget* view_focus_widget(const BView* view);
 // The window's top-level Qt widget; its client area is Bounds().
 QWidget* window_widget(const BWindow* window);
+// The window a question or dialog shown now belongs to: the innermost
+// window, other than except, whose message is being handled (it asked),
+// else the active window; null when there is none.
+BWindow* asking_window(const BWindow* except);
+// Makes window a transient of owner (null: of none), so that the window
+// manager keeps it over owner. Before the window shows.
+void set_window_owner(BWindow* window, BWindow* owner);
 // The view a kit widget belongs to, or null.
 BView* view_for_widget(const QWidget* widget);
 

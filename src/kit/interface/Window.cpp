@@ -8,9 +8,11 @@
 #include "Message.h"
 #include "View.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstring>
@@ -18,6 +20,18 @@
 namespace {
 
 const uint32 kMsgWindowActivated = '_WAC';
+
+// The windows whose messages are being dispatched, innermost last: a
+// window that asks a question in a nested loop stays here while its
+// question is up.
+std::vector<BWindow*> gDispatching;
+
+// Qt shows the program's name in the title bar of a window without a
+// title; a lone space keeps the bar as empty as the title.
+QString shownTitle(const std::string& title)
+{
+	return title.empty() ? QStringLiteral(" ") : QString::fromUtf8(title.c_str());
+}
 
 } // namespace
 
@@ -36,6 +50,7 @@ public:
 	}
 
 	void forget() { fWindow = nullptr; }
+	BWindow* Window() const { return fWindow; }
 
 protected:
 	void closeEvent(QCloseEvent* event) override
@@ -97,6 +112,35 @@ QWidget* window_widget(const BWindow* window)
 	return window != nullptr ? window->Widget() : nullptr;
 }
 
+BWindow* asking_window(const BWindow* except)
+{
+	for (auto it = gDispatching.rbegin(); it != gDispatching.rend(); ++it) {
+		if (*it != except && !(*it)->IsHidden())
+			return *it;
+	}
+	// A call made from outside any window's turn (the application's, or a
+	// test's): the window the user works in.
+	WindowWidget* active = dynamic_cast<WindowWidget*>(QApplication::activeWindow());
+	BWindow* window = active != nullptr ? active->Window() : nullptr;
+	return window != except ? window : nullptr;
+}
+
+void set_window_owner(BWindow* window, BWindow* owner)
+{
+	if (window == nullptr || window->Widget() == nullptr)
+		return;
+	QWidget* widget = window->Widget();
+	widget->winId();
+	QWindow* handle = widget->windowHandle();
+	QWindow* ownerHandle = nullptr;
+	if (owner != nullptr && owner != window && owner->Widget() != nullptr) {
+		owner->Widget()->winId();
+		ownerHandle = owner->Widget()->windowHandle();
+	}
+	if (handle != nullptr)
+		handle->setTransientParent(ownerHandle);
+}
+
 } // namespace BPrivate
 
 namespace {
@@ -137,7 +181,7 @@ BWindow::BWindow(BRect frame, const char* title, window_type type, uint32 flags,
 	fWidget->setWindowFlags(qtFlags);
 	if (type == B_MODAL_WINDOW)
 		fWidget->setWindowModality(Qt::ApplicationModal);
-	fWidget->setWindowTitle(QString::fromUtf8(fTitle.c_str()));
+	fWidget->setWindowTitle(shownTitle(fTitle));
 	QPalette palette = fWidget->palette();
 	palette.setColor(QPalette::Window, QColor(216, 216, 216));
 	fWidget->setPalette(palette);
@@ -172,6 +216,13 @@ void BWindow::Quit()
 }
 
 void BWindow::DispatchMessage(BMessage* message, BHandler* handler)
+{
+	gDispatching.push_back(this);
+	dispatchMessage(message, handler);
+	gDispatching.pop_back();
+}
+
+void BWindow::dispatchMessage(BMessage* message, BHandler* handler)
 {
 	switch (message->what) {
 		case B_KEY_DOWN: {
@@ -241,6 +292,8 @@ void BWindow::Show()
 	if (Thread() < 0)
 		Run();
 	applyGeometry();
+	if (fType == B_MODAL_WINDOW || fType == B_FLOATING_WINDOW)
+		BPrivate::set_window_owner(this, BPrivate::asking_window(this));
 	fWidget->show();
 	fWidget->raise();
 	fWidget->activateWindow();
@@ -345,7 +398,7 @@ void BWindow::SetTitle(const char* title)
 {
 	fTitle = title != nullptr ? title : "";
 	SetName(fTitle.c_str());
-	fWidget->setWindowTitle(QString::fromUtf8(fTitle.c_str()));
+	fWidget->setWindowTitle(shownTitle(fTitle));
 }
 
 void BWindow::AddChild(BView* child, BView* before)

@@ -117,6 +117,7 @@ private:
 	friend class BPrivate::WindowWidget;
 	friend class BPrivate::ViewAccess;
 
+	void dispatchMessage(BMessage* message, BHandler* handler);
 	void applyGeometry();
 	void clientResized(int width, int height);
 	void clientMoved(int x, int y);

@@ -7,6 +7,7 @@
 
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <string>
 
@@ -91,6 +92,114 @@ TEST(AlertTest, GoReturnsThePressedButtonAndDeletesTheAlert)
 	QTimer::singleShot(0, [window] { QTest::keyClick(window, Qt::Key_Escape); });
 	EXPECT_EQ(alert->Go(), 0);
 	EXPECT_EQ(be_app->CountWindows(), 0);
+}
+
+// Asks with an alert when it handles 'ask'.
+class AskingWindow : public BWindow {
+public:
+	AskingWindow() :
+		BWindow(BRect(300, 200, 799, 599), "asking", B_TITLED_WINDOW, B_NOT_RESIZABLE)
+	{
+	}
+
+	void MessageReceived(BMessage* message) override
+	{
+		if (message->what == 'ask') {
+			answer = (new BAlert("", "Really?", "No", "Yes"))->Go();
+			asked = true;
+			return;
+		}
+		BWindow::MessageReceived(message);
+	}
+
+	int32 answer = -2;
+	bool asked = false;
+};
+
+BAlert* shownAlert()
+{
+	for (int32 i = 0; i < be_app->CountWindows(); i++) {
+		BAlert* alert = dynamic_cast<BAlert*>(be_app->WindowAt(i));
+		if (alert != nullptr && !alert->IsHidden())
+			return alert;
+	}
+	return nullptr;
+}
+
+// An alert opens over the window whose handler asks, as its transient, and
+// its title bar is as empty as its title (Qt would show the program's
+// name in an empty one).
+TEST(AlertTest, AnAlertStandsOverTheWindowThatAsks)
+{
+	AskingWindow* window = new AskingWindow;
+	window->Show();
+	QWidget* windowWidget = BPrivate::window_widget(window);
+
+	// The alert's wait runs inside the window's handler: look at it and
+	// answer it from there.
+	QWindow* transientParent = nullptr;
+	BRect frame;
+	std::string title = "<no alert>";
+	QString shownTitle;
+	QTimer poll;
+	poll.setInterval(5);
+	QObject::connect(&poll, &QTimer::timeout, [&] {
+		BAlert* alert = shownAlert();
+		if (alert == nullptr)
+			return;
+		poll.stop();
+		QWidget* alertWidget = BPrivate::window_widget(alert);
+		transientParent = alertWidget->windowHandle() != nullptr
+			? alertWidget->windowHandle()->transientParent()
+			: nullptr;
+		frame = alert->Frame();
+		title = alert->Title();
+		shownTitle = alertWidget->windowTitle();
+		QTest::mouseClick(BPrivate::view_focus_widget(alert->ButtonAt(1)), Qt::LeftButton);
+	});
+	poll.start();
+	window->PostMessage('ask');
+	ASSERT_TRUE(BPrivate::run_until([&] { return window->asked; }));
+	EXPECT_EQ(window->answer, 1);
+
+	EXPECT_EQ(transientParent, windowWidget->windowHandle());
+	BRect owner = window->Frame();
+	EXPECT_GE(frame.left, owner.left);
+	EXPECT_LE(frame.right, owner.right);
+	EXPECT_GE(frame.top, owner.top);
+	EXPECT_LE(frame.bottom, owner.bottom);
+	EXPECT_NEAR(frame.left - owner.left, owner.right - frame.right, 1);
+	EXPECT_EQ(title, "");
+	EXPECT_FALSE(shownTitle.isEmpty());
+	EXPECT_TRUE(shownTitle.trimmed().isEmpty());
+	quitWindow(window);
+}
+
+// The window flags reach the title bar: no close box for a window that is
+// not closable, no zoom box for one that is not zoomable or not resizable.
+TEST(AlertTest, WindowFlagsBecomeTitleBarHints)
+{
+	struct Row {
+		const char* label;
+		uint32 flags;
+		bool close;
+		bool maximize;
+	};
+	const Row rows[] = {
+		{"all boxes", 0, true, true},
+		{"neither closable nor zoomable", B_NOT_CLOSABLE | B_NOT_ZOOMABLE, false, false},
+		{"as the author window", B_NOT_RESIZABLE | B_NOT_CLOSABLE | B_NOT_ZOOMABLE, false, false},
+		{"not resizable", B_NOT_RESIZABLE, true, false},
+	};
+	for (const Row& row : rows) {
+		SCOPED_TRACE(row.label);
+		BWindow* window = new BWindow(BRect(10, 10, 200, 100), "flags", B_TITLED_WINDOW, row.flags);
+		Qt::WindowFlags flags = BPrivate::window_widget(window)->windowFlags();
+		EXPECT_TRUE(flags & Qt::CustomizeWindowHint);
+		EXPECT_EQ((bool)(flags & Qt::WindowCloseButtonHint), row.close);
+		EXPECT_EQ((bool)(flags & Qt::WindowMaximizeButtonHint), row.maximize);
+		quitWindow(window);
+	}
 }
 
 } // namespace
