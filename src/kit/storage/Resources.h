@@ -30,11 +30,13 @@ class BFile;
 // an exclusive lock on it, from SetTo (which reads the block) to Unset, and
 // every Sync writes under that same lock. A second writer of the same file,
 // in this or another process or thread, waits in SetTo until the first is
-// unset: at most a few seconds, saying on standard error that it waits,
-// then SetTo fails with B_FILE_LOCKED. So a command that reads, changes and writes a file does all
-// three through one BResources bound to one BFile opened B_READ_WRITE: nobody can change the file
-// between its read and its rename, and the file is parsed once. (Binding a second BResources to the
-// same file while the first is bound waits for the first, from the same thread too.)
+// unset: at most five seconds, saying on standard error that it waits,
+// then SetTo fails with B_FILE_LOCKED. So a command that reads, changes and
+// writes a file does all three through one BResources bound to one BFile
+// opened B_READ_WRITE: nobody can change the file between its read and its
+// rename, and the file is parsed once. (Binding a second BResources to the
+// same file while the first is bound waits for the first, from the same
+// thread too.)
 class BResources {
 public:
 	BResources();
