@@ -311,9 +311,7 @@ void BTextView::init(BRect textRect, const BFont* font, const rgb_color* color)
 	if (font != nullptr)
 		BView::SetFont(font);
 	SetViewColor(make_color(255, 255, 255));
-	QPalette palette = fEdit->palette();
-	palette.setColor(QPalette::Text, BPrivate::to_qcolor(fTextColor));
-	fEdit->setPalette(palette);
+	applyTextColor();
 	fEdit->setLineWrapMode(QTextEdit::WidgetWidth);
 	applyTextRect();
 }
@@ -429,6 +427,19 @@ void BTextView::SetViewColor(rgb_color color)
 		return;
 	QPalette palette = fEdit->palette();
 	palette.setColor(QPalette::Base, BPrivate::to_qcolor(color));
+	fEdit->setPalette(palette);
+}
+
+void BTextView::applyTextColor()
+{
+	QPalette palette = fEdit->palette();
+	QColor text = BPrivate::to_qcolor(fTextColor);
+	palette.setColor(QPalette::Text, text);
+	// Qt draws the selection of a view without the focus in the inactive
+	// colours: there it is kept but not shown, so that only the view that
+	// has the focus shows one.
+	palette.setBrush(QPalette::Inactive, QPalette::Highlight, Qt::transparent);
+	palette.setColor(QPalette::Inactive, QPalette::HighlightedText, text);
 	fEdit->setPalette(palette);
 }
 
@@ -652,9 +663,7 @@ void BTextView::SetFontAndColor(const BFont* font, uint32 mask, const rgb_color*
 		SetFont(font, mask);
 	if (color != nullptr) {
 		fTextColor = *color;
-		QPalette palette = fEdit->palette();
-		palette.setColor(QPalette::Text, BPrivate::to_qcolor(fTextColor));
-		fEdit->setPalette(palette);
+		applyTextColor();
 	}
 }
 

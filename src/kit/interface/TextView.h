@@ -14,7 +14,9 @@ class TextEditWidget;
 
 // Editable, selectable text. Every offset and length is a count of bytes
 // of the UTF-8 text; offsets inside a character are moved to its start.
-// Text() is current after typing, pasting, dropping and every call.
+// Text() is current after typing, pasting, dropping and every call. Only
+// plain text is taken from a paste or drop. The selection shows only while
+// the view has the focus; it is kept meanwhile.
 //
 // Keys reach KeyDown (which subclasses may override); the base applies the
 // key as normal editing. Text typed, pasted or dropped beyond MaxBytes()
@@ -106,6 +108,7 @@ private:
 	void textChanged();
 	void applyTextRect();
 	void applyAlignment();
+	void applyTextColor();
 	void applyKey(const char* bytes, int32 numBytes);
 	// Whether inserting bytes (replacing the selection) stays within
 	// MaxBytes.

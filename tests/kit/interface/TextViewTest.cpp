@@ -500,3 +500,60 @@ TEST_F(TextViewTest, ACharacterLongerThanTheRoomLeftIsDroppedWhole)
 	EXPECT_EQ(std::string(fView->Text()), std::string("abcd") + clef);
 	QApplication::clipboard()->clear();
 }
+
+namespace {
+
+// Pixels of the view's widget drawn in the colour of a shown selection.
+int highlightedPixels(QWidget* edit)
+{
+	QColor highlight = edit->palette().color(QPalette::Active, QPalette::Highlight);
+	QImage image = edit->grab().toImage();
+	int count = 0;
+	for (int y = 0; y < image.height(); y++) {
+		for (int x = 0; x < image.width(); x++) {
+			if (image.pixelColor(x, y) == highlight)
+				count++;
+		}
+	}
+	return count;
+}
+
+} // namespace
+
+// Only the view that has the focus shows its selection; a view that lost
+// the focus keeps its selection without showing it.
+TEST_F(TextViewTest, OnlyTheFocusedViewShowsItsSelection)
+{
+	BTextView* other = new BTextView(
+		BRect(0, 30, 200, 50), "other", BRect(0, 0, 200, 20), B_FOLLOW_NONE, B_WILL_DRAW);
+	fWindow->Lock();
+	fWindow->AddChild(other);
+	fView->SetText("first field");
+	other->SetText("second field");
+	fView->SelectAll();
+	other->SelectAll();
+	fWindow->Unlock();
+	QWidget* otherEdit = BPrivate::view_focus_widget(other);
+	ASSERT_TRUE(QTest::qWaitForWindowActive(BPrivate::window_widget(fWindow)));
+
+	struct Row {
+		const char* label;
+		BTextView* focus;
+	};
+	for (const Row& row : {Row{"first", fView}, Row{"second", other}, Row{"first again", fView}}) {
+		SCOPED_TRACE(row.label);
+		fWindow->Lock();
+		row.focus->MakeFocus(true);
+		fWindow->Unlock();
+		QWidget* focused = BPrivate::view_focus_widget(row.focus);
+		QWidget* unfocused = focused == fEdit ? otherEdit : fEdit;
+		ASSERT_TRUE(QTest::qWaitFor([&] { return focused->hasFocus(); }));
+		EXPECT_GT(highlightedPixels(focused), 0);
+		EXPECT_EQ(highlightedPixels(unfocused), 0);
+	}
+	int32 start = -1;
+	int32 finish = -1;
+	other->GetSelection(&start, &finish);
+	EXPECT_EQ(start, 0);
+	EXPECT_EQ(finish, other->TextLength());
+}
