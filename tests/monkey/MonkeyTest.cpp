@@ -39,9 +39,11 @@
 #include <ProductEntryRsrc.h>
 #include <SimpleRequest.h>
 
+#include <QAbstractEventDispatcher>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QClipboard>
+#include <QCursor>
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
@@ -79,7 +81,7 @@ using Clock = std::chrono::steady_clock;
 // Actions held back until the faults they find are mended; PELCOR_MONKEY_ALL=1
 // turns them on regardless.
 constexpr bool kPasteFromEmptyClipboard = true;
-constexpr bool kDragsBetweenFields = false;
+constexpr bool kDragsBetweenFields = true;
 constexpr bool kSpecialFilesInPanels = true;
 // Until an imported product's item is relabelled from its name, the menu
 // may show "Imported Entry" for any stored name.
@@ -280,6 +282,23 @@ std::vector<std::string> menuLabels(BMenu* menu)
 	return labels;
 }
 
+// Counts the drags a text view starts: Qt parents each drag object to the
+// view's viewport, where it is the one child that is not a widget.
+class DragCounter : public QObject {
+public:
+	bool eventFilter(QObject*, QEvent* event) override
+	{
+		if (event->type() == QEvent::ChildAdded) {
+			QObject* child = static_cast<QChildEvent*>(event)->child();
+			if (child != nullptr && !child->isWidgetType())
+				fDrags++;
+		}
+		return false;
+	}
+
+	int fDrags = 0;
+};
+
 class Monkey : public QObject {
 public:
 	explicit Monkey(const Settings& settings) :
@@ -377,6 +396,10 @@ private:
 		int32 releasedAt = 0;
 		QPointer<QWidget> target;
 	} fDrag;
+	// Watches the source of the latest drag for drags it starts again.
+	DragCounter fDragCounter;
+	QPointer<QWidget> fDragSource;
+	int32 fDragWatchEnd = 0;
 
 	std::mutex fLogMutex;
 	std::deque<std::string> fLog;
@@ -579,6 +602,18 @@ void Monkey::step()
 	watchAuthorWindows();
 	checkAnswers();
 
+	if (fDragSource != nullptr && fStep >= fDragWatchEnd) {
+		fDragSource->removeEventFilter(&fDragCounter);
+		// The text's auto-scroll timer, its only one, would start the drag
+		// again: it must not outlive the drag.
+		QObject* edit = fDragSource->parent();
+		if (edit != nullptr && QApplication::mouseButtons() == Qt::NoButton
+			&& !QAbstractEventDispatcher::instance()->registeredTimers(edit).isEmpty())
+			fail("the auto-scroll timer of a field runs on after a drag out of it");
+		fDragSource = nullptr;
+	}
+	if (fDragCounter.fDrags > 1)
+		fail("one drag out of a field started " + std::to_string(fDragCounter.fDrags) + " drags");
 	if (fDrag.active && fDrag.released && fStep - fDrag.releasedAt > 200)
 		fail("a drag did not end after its button was released");
 	if (fDrag.active && !fDrag.released) {
@@ -897,13 +932,25 @@ void Monkey::dragBetween(BTextView* from, BTextView* to)
 	note("drag from a field to another");
 	QTest::keyClick(BPrivate::view_focus_widget(from), Qt::Key_A, Qt::ControlModifier);
 	QString text = QString::fromUtf8(from->Text());
+	if (fDragSource != nullptr)
+		fDragSource->removeEventFilter(&fDragCounter);
+	fDragCounter.fDrags = 0;
+	fDragSource = source;
+	fDragWatchEnd = fStep + 30;
+	source->installEventFilter(&fDragCounter);
+	// Out of the field, up or down, where the text's auto-scroll starts,
+	// then far enough to start the drag.
 	QPoint start(4, source->height() / 2);
+	int outside = chance(0.5) ? -2 : source->height() + 1;
 	QTest::mousePress(source, Qt::LeftButton, Qt::NoModifier, start);
 	fDrag = Drag();
 	fDrag.active = true;
 	fDrag.target = target;
 	QPointer<QWidget> guard(source);
-	QTest::mouseMove(source, start + QPoint(QApplication::startDragDistance() + 8, 0));
+	QTest::mouseMove(source, QPoint(start.x(), outside));
+	if (guard != nullptr && !fDrag.released)
+		QTest::mouseMove(
+			source, QPoint(start.x() + QApplication::startDragDistance() + 8, outside));
 	bool looped = fDrag.released;
 	fDrag = Drag();
 	if (!looped) {
@@ -917,7 +964,7 @@ void Monkey::dragBetween(BTextView* from, BTextView* to)
 
 void Monkey::dropOnto(BTextView* to, const QString& text)
 {
-	QPointer<QWidget> target = BPrivate::view_focus_widget(to);
+	QPointer<QWidget> target = clickSurface(BPrivate::view_focus_widget(to));
 	if (target == nullptr)
 		return;
 	QMimeData data;
