@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -54,6 +55,16 @@ std::string refPath(const entry_ref* ref)
 	if (path.InitCheck() != B_OK)
 		return std::string();
 	return path.Path();
+}
+
+// The desktop's own file dialog (Qt's native one, or the portal's) where
+// the desktop offers one: Qt falls back to its own dialog where none is.
+// The offscreen and minimal platforms of tests and console tools always get
+// Qt's own, which can be driven there.
+bool desktopDialogWanted()
+{
+	QString platform = QGuiApplication::platformName();
+	return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
 // The dialog keeps itself visible after an accepted choice when the panel
@@ -121,7 +132,7 @@ void BFilePanel::Data::MakeDialog(BFilePanel* panel)
 {
 	BPrivate::ensure_widget_support();
 	PanelDialog* made = new PanelDialog(hideWhenDone);
-	made->setOption(QFileDialog::DontUseNativeDialog, true);
+	made->setOption(QFileDialog::DontUseNativeDialog, !desktopDialogWanted());
 	made->setProperty("BFilePanel", QVariant::fromValue((quintptr)panel));
 	made->setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
 	if (mode == B_SAVE_PANEL) {

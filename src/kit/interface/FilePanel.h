@@ -45,7 +45,9 @@ public:
 
 	// Shows the panel (made on first use, then reused) and raises it. Its Qt
 	// dialog, a QFileDialog, carries the property "BFilePanel" (the panel's
-	// address as quintptr), by which tests find it.
+	// address as quintptr), by which tests find it. It is the desktop's own
+	// file dialog where there is one, Qt's own elsewhere and always on the
+	// offscreen platform.
 	void Show();
 	// Hides it; nothing is sent.
 	void Hide();

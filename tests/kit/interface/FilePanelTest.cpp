@@ -383,7 +383,11 @@ TEST_F(FilePanelTest, RealDialogSavesTheProposedName)
 	panel.Show();
 	QFileDialog* dialog = dialogOf(&panel);
 	ASSERT_NE(dialog, nullptr);
+	// Qt's own dialog on the offscreen platform, with the title, the start
+	// folder and the proposed name the panel gives any dialog.
 	EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
+	EXPECT_EQ(dialog->windowTitle().toStdString(), "Save");
+	EXPECT_EQ(dialog->directory().absolutePath().toStdString(), fFolder);
 	EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
 	EXPECT_EQ(dialog->windowModality(), Qt::NonModal);
 	QLineEdit* name = dialog->findChild<QLineEdit*>("fileNameEdit");
