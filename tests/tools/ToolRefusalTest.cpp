@@ -5,6 +5,7 @@
 #include "ToolTestSupport.h"
 
 #include <fcntl.h>
+#include <filesystem>
 #include <grp.h>
 #include <string>
 #include <sys/file.h>
@@ -157,6 +158,11 @@ TEST_F(ToolRefusalTest, AChangeOfOwnerIsToldOnStandardError)
 	ASSERT_EQ(chmod(fDir.c_str(), 0770), 0);
 	ASSERT_EQ(chown(fFile.c_str(), kOwner, kGroup), 0);
 	ASSERT_EQ(chmod(fFile.c_str(), 0660), 0);
+	// The other user may not enter the build folder (a clone in root's
+	// home is private to root), so it runs a copy from the shared folder.
+	const std::string tool = fDir + "/remitto-tool";
+	std::filesystem::copy_file(PELCOR_BINARY_DIR "/bin/remitto-tool", tool);
+	ASSERT_EQ(chmod(tool.c_str(), 0755), 0);
 
 	int err[2];
 	ASSERT_EQ(pipe(err), 0);
@@ -171,8 +177,8 @@ TEST_F(ToolRefusalTest, AChangeOfOwnerIsToldOnStandardError)
 		dup2(null, 1);
 		if (setgroups(1, groups) != 0 || setgid(kWriter) != 0 || setuid(kWriter) != 0)
 			_exit(3);
-		const char* tool = PELCOR_BINARY_DIR "/bin/remitto-tool";
-		execl(tool, tool, "put", fFile.c_str(), "DATA", "1", "--string", "shared", nullptr);
+		execl(tool.c_str(), tool.c_str(), "put", fFile.c_str(), "DATA", "1", "--string", "shared",
+			nullptr);
 		_exit(4);
 	}
 	close(err[1]);
