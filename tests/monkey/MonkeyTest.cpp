@@ -78,15 +78,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Actions held back until the faults they find are mended; PELCOR_MONKEY_ALL=1
-// turns them on regardless.
-constexpr bool kPasteFromEmptyClipboard = true;
-constexpr bool kDragsBetweenFields = true;
-constexpr bool kSpecialFilesInPanels = true;
-// Until an imported product's item is relabelled from its name, the menu
-// may show "Imported Entry" for any stored name.
-constexpr bool kImportsRelabelled = true;
-
 // A looper that has not served a call for this long stopped answering.
 constexpr auto kAnswerLimit = std::chrono::seconds(10);
 // A step that has not come for this long: the GUI thread is stuck.
@@ -98,9 +89,10 @@ struct Settings {
 	uint64 seed = 0;
 	double seconds = 4;
 	int32 onlyRound = -1;
-	bool emptyClipboard = kPasteFromEmptyClipboard;
-	bool drags = kDragsBetweenFields;
-	bool specialFiles = kSpecialFilesInPanels;
+	// Kinds of input that can be left out while a fault they find is open.
+	bool emptyClipboard = true;
+	bool drags = true;
+	bool specialFiles = true;
 	bool verbose = false;
 };
 
@@ -116,8 +108,6 @@ Settings settingsFromEnvironment()
 	if (const char* round = getenv("PELCOR_MONKEY_ROUND"))
 		settings.onlyRound = atoi(round);
 	settings.verbose = getenv("PELCOR_MONKEY_VERBOSE") != nullptr;
-	if (const char* all = getenv("PELCOR_MONKEY_ALL"); all != nullptr && strcmp(all, "1") == 0)
-		settings.emptyClipboard = settings.drags = settings.specialFiles = true;
 	return settings;
 }
 
@@ -159,8 +149,6 @@ std::vector<std::string> productNames(const std::string& records)
 // label is longer than the record keeps.
 bool storedAs(const std::string& label, const std::string& stored)
 {
-	if (!kImportsRelabelled && label == "Imported Entry")
-		return true;
 	const size_t limit = kRsrcShortTextSize - 1;
 	if (label.size() <= limit)
 		return stored == label;
@@ -459,9 +447,8 @@ void Monkey::Run()
 
 void Monkey::runRound(int32 round)
 {
-	printf("monkey: round %d (replay: PELCOR_MONKEY_SEED=%llu PELCOR_MONKEY_ROUND=%d%s)\n", round,
-		(unsigned long long)fSettings.seed, round,
-		fSettings.emptyClipboard ? " PELCOR_MONKEY_ALL=1" : "");
+	printf("monkey: round %d (replay: PELCOR_MONKEY_SEED=%llu PELCOR_MONKEY_ROUND=%d)\n", round,
+		(unsigned long long)fSettings.seed, round);
 	fflush(stdout);
 	fRound = round;
 	fStep = 0;
@@ -1056,9 +1043,9 @@ void Monkey::note(const std::string& action)
 std::string Monkey::report(const std::string& why)
 {
 	std::lock_guard<std::mutex> guard(fLogMutex);
-	std::string text = "monkey: " + why + "\n  replay: PELCOR_MONKEY_SEED="
-		+ std::to_string(fSettings.seed) + " PELCOR_MONKEY_ROUND=" + std::to_string(fRound)
-		+ (fSettings.emptyClipboard ? " PELCOR_MONKEY_ALL=1" : "") + "\n  last actions:\n";
+	std::string text = "monkey: " + why
+		+ "\n  replay: PELCOR_MONKEY_SEED=" + std::to_string(fSettings.seed)
+		+ " PELCOR_MONKEY_ROUND=" + std::to_string(fRound) + "\n  last actions:\n";
 	for (const std::string& line : fLog)
 		text += "    " + line + "\n";
 	return text;
@@ -1093,8 +1080,7 @@ std::string Monkey::CrashReport(int signal)
 {
 	std::string text = "monkey: signal " + std::to_string(signal)
 		+ "\n  replay: PELCOR_MONKEY_SEED=" + std::to_string(fSettings.seed)
-		+ " PELCOR_MONKEY_ROUND=" + std::to_string(fRound)
-		+ (fSettings.emptyClipboard ? " PELCOR_MONKEY_ALL=1" : "") + "\n  last actions:\n";
+		+ " PELCOR_MONKEY_ROUND=" + std::to_string(fRound) + "\n  last actions:\n";
 	// The crash may have come while the log was being written.
 	if (fLogMutex.try_lock()) {
 		for (const std::string& line : fLog)
@@ -1139,6 +1125,9 @@ void Monkey::stopWatchdog()
 
 TEST(MonkeyTest, RandomInputLeavesTheProgramAnsweringAndTheRemittoFileSound)
 {
+	// Run by hand to replay a seed, it needs no display (QT_QPA_PLATFORM=xcb
+	// shows it on one).
+	setenv("QT_QPA_PLATFORM", "offscreen", 0);
 	Monkey monkey(settingsFromEnvironment());
 	monkey.Run();
 }
