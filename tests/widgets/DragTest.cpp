@@ -133,6 +133,19 @@ TEST_F(DragTest, DraggingTextOutOfAFieldStartsOneDragAndTheWindowGoesOn)
 		EXPECT_EQ(start, 0);
 		EXPECT_GT(finish, 2);
 		EXPECT_EQ(counter.drags, 1);
+
+		// And by words after a double click.
+		fWindow->Lock();
+		fComment->TextView()->Select(0, 0);
+		fWindow->Unlock();
+		QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(2, middle));
+		QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(2, middle));
+		QTest::mouseMove(viewport, QPoint(60, middle));
+		QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(60, middle));
+		fComment->TextView()->GetSelection(&start, &finish);
+		EXPECT_EQ(start, 0);
+		EXPECT_GT(finish, 5);
+		EXPECT_EQ(counter.drags, 1);
 		viewport->removeEventFilter(&counter);
 	}
 }
