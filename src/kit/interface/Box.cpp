@@ -37,12 +37,6 @@ void BBox::SetLabel(const char* label)
 	Invalidate();
 }
 
-void BBox::SetBorder(border_style border)
-{
-	fBorder = border;
-	Invalidate();
-}
-
 void BBox::AttachedToWindow()
 {
 	BView::AttachedToWindow();

@@ -19,7 +19,6 @@ public:
 	void SetLabel(const char* label);
 	// Null when there is no label.
 	const char* Label() const { return fHasLabel ? fLabel.c_str() : nullptr; }
-	virtual void SetBorder(border_style border);
 	border_style Border() const { return fBorder; }
 
 	virtual void AttachedToWindow();

@@ -16,7 +16,6 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -558,20 +557,6 @@ void BTextView::ScrollToSelection()
 	fEdit->ensureCursorVisible();
 }
 
-void BTextView::ScrollToOffset(int32 offset)
-{
-	QTextCursor cursor(fEdit->document());
-	cursor.setPosition(
-		BPrivate::utf8_offset_to_position(fText, std::clamp(offset, 0, TextLength())));
-	QRect rect = fEdit->cursorRect(cursor);
-	QScrollBar* bar = fEdit->verticalScrollBar();
-	int height = fEdit->viewport()->height();
-	if (rect.top() < 0)
-		bar->setValue(bar->value() + rect.top());
-	else if (rect.bottom() > height)
-		bar->setValue(bar->value() + rect.bottom() - height);
-}
-
 void BTextView::SetWordWrap(bool wrap)
 {
 	fWordWrap = wrap;
@@ -690,26 +675,4 @@ int32 BTextView::CountLines() const
 	for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
 		lines += std::max(1, block.layout() != nullptr ? block.layout()->lineCount() : 1);
 	return lines;
-}
-
-float BTextView::TextHeight(int32 startLine, int32 endLine) const
-{
-	float height = 0;
-	int32 line = 0;
-	QTextDocument* document = fEdit->document();
-	document->documentLayout()->documentSize();
-	QFontMetricsF metrics(fEdit->font());
-	for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-		QTextLayout* layout = block.layout();
-		int32 count = layout != nullptr ? std::max(1, layout->lineCount()) : 1;
-		for (int32 i = 0; i < count; i++, line++) {
-			if (line < startLine || line > endLine)
-				continue;
-			if (layout != nullptr && i < layout->lineCount())
-				height += (float)layout->lineAt(i).height();
-			else
-				height += (float)metrics.height();
-		}
-	}
-	return height;
 }

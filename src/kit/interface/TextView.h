@@ -68,7 +68,6 @@ public:
 	void GetSelection(int32* start, int32* finish) const;
 	void SelectAll();
 	void ScrollToSelection();
-	void ScrollToOffset(int32 offset);
 
 	void SetWordWrap(bool wrap);
 	bool DoesWordWrap() const { return fWordWrap; }
@@ -98,8 +97,6 @@ public:
 	BMessage* ModificationMessage() const { return fModificationMessage.get(); }
 
 	int32 CountLines() const;
-	// Height in pixels of the laid-out lines startLine to endLine.
-	float TextHeight(int32 startLine, int32 endLine) const;
 
 private:
 	friend class BPrivate::TextEditWidget;

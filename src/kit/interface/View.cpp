@@ -363,13 +363,6 @@ void BView::SetViewColor(rgb_color color)
 	ViewStateChanged();
 }
 
-void BView::SetHighColor(rgb_color color)
-{
-	fHighColor = color;
-	fData->widget->update();
-	ViewStateChanged();
-}
-
 void BView::SetLowColor(rgb_color color)
 {
 	fLowColor = color;
@@ -605,12 +598,6 @@ BRect BView::ConvertToScreen(BRect rect) const
 	return BRect(ConvertToScreen(rect.LeftTop()), ConvertToScreen(rect.RightBottom()));
 }
 
-BPoint BView::ConvertFromScreen(BPoint point) const
-{
-	BPoint origin = ConvertToScreen(BPoint(0, 0));
-	return BPoint(point.x - origin.x, point.y - origin.y);
-}
-
 void BView::Invalidate()
 {
 	fData->widget->update();
@@ -619,12 +606,6 @@ void BView::Invalidate()
 void BView::Invalidate(BRect rect)
 {
 	fData->widget->update(BPrivate::to_qrect(rect));
-}
-
-void BView::SetFlags(uint32 flags)
-{
-	fFlags = flags;
-	ViewStateChanged();
 }
 
 void BView::GetFont(BFont* font) const

@@ -97,7 +97,6 @@ public:
 	// and the window's frame); unchanged for a view outside a window.
 	BPoint ConvertToScreen(BPoint point) const;
 	BRect ConvertToScreen(BRect rect) const;
-	BPoint ConvertFromScreen(BPoint point) const;
 	BPoint ConvertToParent(BPoint point) const;
 
 	// Asks for the view to be drawn again.
@@ -112,16 +111,10 @@ public:
 	const char* ToolTipText() const;
 
 	uint32 Flags() const { return fFlags; }
-	virtual void SetFlags(uint32 flags);
 	uint32 ResizingMode() const { return fResizingMode; }
 	void SetResizingMode(uint32 mode) { fResizingMode = mode; }
 
 	rgb_color ViewColor() const { return fViewColor; }
-	void SetHighColor(rgb_color color);
-	void SetHighColor(uint8 red, uint8 green, uint8 blue, uint8 alpha = 255)
-	{
-		SetHighColor(make_color(red, green, blue, alpha));
-	}
 	rgb_color HighColor() const { return fHighColor; }
 	void SetLowColor(rgb_color color);
 	void SetLowColor(uint8 red, uint8 green, uint8 blue, uint8 alpha = 255)

@@ -306,11 +306,6 @@ void BWindow::Hide()
 		fWidget->hide();
 }
 
-bool BWindow::IsActive() const
-{
-	return fWidget->isActiveWindow();
-}
-
 void BWindow::Activate(bool active)
 {
 	if (!active || IsHidden())

@@ -73,7 +73,6 @@ public:
 	virtual void Show();
 	virtual void Hide();
 	bool IsHidden() const { return fHideCount > 0; }
-	bool IsActive() const;
 	// Brings the window to the front and gives it the keyboard (true).
 	void Activate(bool active = true);
 
@@ -90,7 +89,6 @@ public:
 	void SetTitle(const char* title);
 	window_type Type() const { return fType; }
 	uint32 Flags() const { return fFlags; }
-	uint32 Workspaces() const { return B_CURRENT_WORKSPACE; }
 
 	// The window owns the views added to it; see BView::AddChild.
 	void AddChild(BView* child, BView* before = nullptr);
