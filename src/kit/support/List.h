@@ -30,7 +30,6 @@ public:
 	void* ItemAt(int32 index) const;
 	void* FirstItem() const;
 	void* LastItem() const;
-	void** Items() const { return fItems; }
 
 	// Position of the first occurrence of item, or -1.
 	int32 IndexOf(void* item) const;
