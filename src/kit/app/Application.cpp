@@ -373,10 +373,6 @@ void BApplication::RefsReceived(BMessage*)
 {
 }
 
-void BApplication::AboutRequested()
-{
-}
-
 void BApplication::DispatchMessage(BMessage* message, BHandler* handler)
 {
 	if (handler != this) {
@@ -399,9 +395,6 @@ void BApplication::DispatchMessage(BMessage* message, BHandler* handler)
 		}
 		case B_REFS_RECEIVED:
 			RefsReceived(message);
-			break;
-		case B_ABOUT_REQUESTED:
-			AboutRequested();
 			break;
 		default:
 			BLooper::DispatchMessage(message, handler);

@@ -45,7 +45,6 @@ public:
 	virtual void ReadyToRun();
 	virtual void ArgvReceived(int32 argc, char** argv);
 	virtual void RefsReceived(BMessage* message);
-	virtual void AboutRequested();
 
 	virtual void DispatchMessage(BMessage* message, BHandler* handler);
 	virtual void MessageReceived(BMessage* message);
