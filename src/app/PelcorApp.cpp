@@ -94,9 +94,13 @@ void PelcorApp::windowGoing(BMessage* message)
 		_snapshot.Retake();
 	}
 
-	status_t status = ProductEntry::SaveResourceList(_product_list);
-	if (status == B_OK)
+	bool ownerChanged = false;
+	status_t status = ProductEntry::SaveResourceList(_product_list, &ownerChanged);
+	if (status == B_OK) {
+		if (ownerChanged)
+			reportOwnerChanged();
 		return;
+	}
 
 	reportFailedSave(status);
 	openAuthorWindow(message);
@@ -142,6 +146,17 @@ void PelcorApp::reportFailedSave(status_t status)
 	BAlert* alert = new BAlert("", text, "OK", nullptr, nullptr, B_WIDTH_AS_USUAL, B_STOP_ALERT);
 	beep();
 	alert->Go();
+}
+
+// The store went through, but the file is now the user's. The program ends
+// right after storing, so a window would vanish before it could be read.
+void PelcorApp::reportOwnerChanged()
+{
+	Str path = remittoPath();
+	fprintf(stderr,
+		"%s: %s: written, but its owner could not be kept: it is now yours (with its old group "
+		"and permissions where you belong to the group)\n",
+		kProgramName, (const char*)path != nullptr ? (const char*)path : kRemittoAppName);
 }
 
 bool PelcorApp::QuitRequested()

@@ -69,13 +69,15 @@ void* FindAppRsrc(type_code type, int32 id, size_t* size)
 	return FindRsrcAt(ref, type, id, size);
 }
 
-status_t ReplaceAppRsrc(type_code type, int32 id, const void* data, size_t size)
+status_t ReplaceAppRsrc(type_code type, int32 id, const void* data, size_t size, bool* ownerChanged)
 {
+	if (ownerChanged != nullptr)
+		*ownerChanged = false;
 	entry_ref ref;
 	status_t status = GetRemittoRef(&ref);
 	if (status != B_OK)
 		return status;
-	return ReplaceRsrcAt(ref, type, id, data, size);
+	return ReplaceRsrcAt(ref, type, id, data, size, ownerChanged);
 }
 
 Str FindAppText(int32 id)

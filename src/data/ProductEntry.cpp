@@ -211,14 +211,16 @@ BList* ProductEntry::GetResourceList()
 	return list;
 }
 
-status_t ProductEntry::SaveResourceList(BList* list)
+status_t ProductEntry::SaveResourceList(BList* list, bool* ownerChanged)
 {
+	if (ownerChanged != nullptr)
+		*ownerChanged = false;
 	// An emptied list is not stored: the old list stays in the file.
 	if (list == nullptr || list->IsEmpty())
 		return B_OK;
 	size_t size = 0;
 	uint8* records = MakeRecords(list, &size);
-	status_t status = ReplaceAppRsrc(kProductListType, kProductListId, records, size);
+	status_t status = ReplaceAppRsrc(kProductListType, kProductListId, records, size, ownerChanged);
 	delete[] records;
 	return status;
 }

@@ -134,8 +134,9 @@ public:
 	// Stores list as the product list resource of that file with
 	// ReplaceAppRsrc, replacing the one before. An empty (or null) list
 	// writes nothing and returns B_OK; otherwise the status of the
-	// replacement.
-	static status_t SaveResourceList(BList* list);
+	// replacement. ownerChanged, when not null, receives whether the write
+	// could not keep the file's owner (see ReplaceAppRsrc).
+	static status_t SaveResourceList(BList* list, bool* ownerChanged = nullptr);
 	// Stores list into resources the caller has bound for writing, under
 	// the lock they hold (ReplaceRsrc in ResourceFile.h); an empty list
 	// writes nothing.

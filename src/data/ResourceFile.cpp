@@ -41,9 +41,11 @@ status_t ReplaceRsrc(BResources& resources, type_code type, int32 id, const void
 	return resources.StoreResource(type, id, data, size, nullptr);
 }
 
-status_t ReplaceRsrcAt(
-	const entry_ref& ref, type_code type, int32 id, const void* data, size_t size)
+status_t ReplaceRsrcAt(const entry_ref& ref, type_code type, int32 id, const void* data,
+	size_t size, bool* ownerChanged)
 {
+	if (ownerChanged != nullptr)
+		*ownerChanged = false;
 	if (data == nullptr && size > 0)
 		return B_BAD_VALUE;
 
@@ -52,7 +54,10 @@ status_t ReplaceRsrcAt(
 	status_t status = OpenResourcesAt(ref, B_READ_WRITE, &file, &resources);
 	if (status != B_OK)
 		return status;
-	return ReplaceRsrc(resources, type, id, data, size);
+	status = ReplaceRsrc(resources, type, id, data, size);
+	if (ownerChanged != nullptr)
+		*ownerChanged = resources.OwnerChanged();
+	return status;
 }
 
 Str TextFromRsrcData(const void* data, size_t size)

@@ -35,9 +35,11 @@ void* FindRsrcAt(const entry_ref& ref, type_code type, int32 id, size_t* size);
 // without a name: removes the old one (a missing one is fine), adds the new
 // one and writes the file before returning. Returns the first failing
 // status; on failure the file keeps its old resources. The file must exist;
-// it is not created.
-status_t ReplaceRsrcAt(
-	const entry_ref& ref, type_code type, int32 id, const void* data, size_t size);
+// it is not created. ownerChanged, when not null, receives whether a write
+// could not keep the file's owner (BResources::OwnerChanged); false when
+// nothing was written.
+status_t ReplaceRsrcAt(const entry_ref& ref, type_code type, int32 id, const void* data,
+	size_t size, bool* ownerChanged = nullptr);
 
 // The same operations on resources the caller has bound, for a command
 // that reads, changes and writes one file: bound to a BFile opened with

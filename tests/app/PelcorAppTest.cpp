@@ -35,6 +35,11 @@
 
 #include "TestFiles.h"
 
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -629,6 +634,102 @@ TEST_F(PelcorAppTest, TheChosenRemittoFileIsTheOneReadAndWritten)
 	EXPECT_EQ(storedNames(&prices), std::vector<std::string>{"Elsewhere"});
 	EXPECT_EQ(prices, std::vector<int32>{550});
 	EXPECT_EQ(readFile(fRemitto), besideBefore);
+}
+
+} // namespace
+
+namespace {
+
+// A Remitto file shared by a group and stored with OK by a member: the
+// owner is kept when the writer is the owner; otherwise the group and mode
+// are kept and standard error says that the owner changed, in one line, as
+// the program ends right after.
+TEST_F(PelcorAppTest, OkSaysWhenTheOwnerOfTheRemittoFileCouldNotBeKept)
+{
+	if (geteuid() != 0)
+		GTEST_SKIP() << "needs root to act as another user";
+	const uid_t kOwner = 4321, kOtherMember = 4322;
+	const gid_t kGroup = 8765;
+	ASSERT_EQ(chown(fFolder.c_str(), 0, kGroup), 0);
+	ASSERT_EQ(chmod(fFolder.c_str(), 0770), 0);
+	const std::string kWarning = "pelcor-author: " + fRemitto
+		+ ": written, but its owner could not be kept: it is now yours (with its old group and "
+		  "permissions where you belong to the group)\n";
+
+	struct Row {
+		const char* label;
+		uid_t writer;
+		const char* price;
+		uid_t ownerAfter;
+		bool warned;
+	};
+	const std::vector<Row> rows = {
+		{"stored by its owner", kOwner, "150", kOwner, false},
+		{"stored by another member of its group", kOtherMember, "250", kOtherMember, true},
+	};
+	for (const Row& row : rows) {
+		SCOPED_TRACE(row.label);
+		ASSERT_EQ(chown(fRemitto.c_str(), kOwner, kGroup), 0);
+		ASSERT_EQ(chmod(fRemitto.c_str(), 0660), 0);
+		// Qt keeps its settings and runtime files in a home of the user's own.
+		std::string home = (fFolder / ("home-" + std::to_string(row.writer))).string();
+		ASSERT_TRUE(std::filesystem::create_directory(home));
+		ASSERT_EQ(chown(home.c_str(), row.writer, row.writer), 0);
+		ASSERT_EQ(chmod(home.c_str(), 0700), 0);
+
+		int err[2];
+		ASSERT_EQ(pipe(err), 0);
+		fflush(nullptr);
+		pid_t child = fork();
+		ASSERT_GE(child, 0);
+		if (child == 0) {
+			close(err[0]);
+			dup2(err[1], 2);
+			gid_t groups[] = {kGroup};
+			if (setgroups(1, groups) != 0 || setgid(row.writer) != 0 || setuid(row.writer) != 0)
+				_exit(3);
+			for (const char* variable : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME",
+					 "XDG_STATE_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"})
+				setenv(variable, home.c_str(), 1);
+			BWindow* window = start();
+			if (window == nullptr)
+				_exit(4);
+			replaceText(window, "site", row.price);
+			click(window, "ok");
+			bool ended = BPrivate::run_until([] { return be_app->CountWindows() == 0; });
+			delete fApp;
+			fApp = nullptr;
+			_exit(ended ? 0 : 5);
+		}
+		close(err[1]);
+		std::string message;
+		char buffer[512];
+		for (ssize_t count; (count = read(err[0], buffer, sizeof(buffer))) > 0;)
+			message.append(buffer, count);
+		close(err[0]);
+		int result = 0;
+		ASSERT_EQ(waitpid(child, &result, 0), child);
+		ASSERT_TRUE(WIFEXITED(result));
+		EXPECT_EQ(WEXITSTATUS(result), 0) << message;
+
+		size_t warning = message.find(kWarning);
+		if (row.warned) {
+			EXPECT_NE(warning, std::string::npos) << message;
+			EXPECT_EQ(message.find("owner could not be kept", warning + kWarning.size()),
+				std::string::npos)
+				<< message;
+		} else {
+			EXPECT_EQ(message.find("owner could not be kept"), std::string::npos) << message;
+		}
+		struct stat info;
+		ASSERT_EQ(stat(fRemitto.c_str(), &info), 0);
+		EXPECT_EQ(info.st_uid, row.ownerAfter);
+		EXPECT_EQ(info.st_gid, kGroup);
+		EXPECT_EQ(info.st_mode & 07777, 0660u);
+		std::vector<int32> prices;
+		EXPECT_EQ(storedNames(&prices), (std::vector<std::string>{"First", "Second"}));
+		EXPECT_EQ(prices, (std::vector<int32>{atoi(row.price), 300}));
+	}
 }
 
 } // namespace
