@@ -239,15 +239,6 @@ bool isCatalogueFile(const std::string& name)
 		&& name.compare(name.size() - suffix, suffix, kSuffix) == 0;
 }
 
-status_t readBytes(const std::string& path, std::string* bytes)
-{
-	std::vector<char> data;
-	off_t size = 0;
-	status_t status = ToolReadWholeFile(path.c_str(), &data, &size);
-	bytes->assign(data.begin(), data.end());
-	return status;
-}
-
 // What a load puts into the file, read in full before the file is touched.
 struct Catalogue {
 	bool hasProducts = false;
@@ -313,7 +304,8 @@ int readTexts(const std::string& folder, Catalogue* catalogue)
 		if (text)
 			return ToolFail("%s: a second file for text %llu", path.c_str(), *number);
 		text.emplace();
-		status = readBytes(path, &*text);
+		off_t size = 0;
+		status = ToolReadWholeFile(path.c_str(), &*text, &size);
 		if (status != B_OK)
 			return ToolFailFile(path.c_str(), status);
 		if (text->find('\0') != std::string::npos)

@@ -4,9 +4,7 @@
 #include "Command.h"
 #include "ToolJson.h"
 
-#include <File.h>
 #include <List.h>
-#include <Resources.h>
 
 #include <EntryDetails.h>
 #include <ProductEntry.h>
@@ -65,20 +63,13 @@ int runCheck(int argc, char** argv)
 		return ToolUsageProblem(command, "INDEX must be a product entry's index (from 0)");
 
 	BList* list = nullptr;
-	{
-		BFile file;
-		BResources resources;
-		status_t status = OpenRemitto(path, B_READ_ONLY, &file, &resources);
-		if (status == B_OK)
-			status = ReadProducts(resources, &list);
-		if (status != B_OK)
-			return ToolFailFile(path, status);
-	}
+	status_t status = ReadProducts(path, &list);
+	if (status != B_OK)
+		return ToolFailFile(path, status);
 	if (only >= list->CountItems()) {
 		int32 entries = list->CountItems();
 		ProductEntry::DeleteList(list);
-		return ToolFail(
-			"%s: no product entry %" PRId32 " (the file holds %" PRId32 ")", path, only, entries);
+		return ToolFailNoEntry(path, only, entries);
 	}
 
 	bool json = arguments.Has("--json");

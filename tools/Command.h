@@ -59,6 +59,8 @@ const Command& ToolCommand(const char* name);
 int ToolFail(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // "remitto-tool: FILE: reason" with the status's text.
 int ToolFailFile(const char* file, status_t status);
+// "remitto-tool: FILE: no product entry INDEX (the file holds COUNT)".
+int ToolFailNoEntry(const char* file, int32 index, int32 count);
 // "remitto-tool: usage: remitto-tool NAME ARGUMENTS" for the command;
 // returns kToolUsageError.
 int ToolUsage(const Command& command);
@@ -87,6 +89,11 @@ struct ToolArguments {
 // *problem, for an unknown option, a missing value or an option given twice.
 bool ParseToolArguments(int argc, char** argv, const std::vector<ToolOption>& options,
 	ToolArguments* parsed, std::string* problem);
+// The arguments of a command that lists one file, "FILE [--json]":
+// kToolSuccess with *path and *json set, or kToolUsageError after telling
+// what does not fit.
+int ParseListingArguments(
+	const Command& command, int argc, char** argv, const char** path, bool* json);
 
 // Makes the file at path the Remitto file of this run (every data-layer
 // access then reaches it) and binds resources to it opened with openMode.
@@ -98,6 +105,8 @@ status_t OpenRemitto(const char* path, uint32 openMode, BFile* file, BResources*
 // the author window, which starts empty when the Remitto file cannot be
 // read, the tool tells a missing list from an unreadable file.
 status_t ReadProducts(BResources& resources, BList** list);
+// The same from the Remitto file at path, opened read-only for the read.
+status_t ReadProducts(const char* path, BList** list);
 
 // The name an imported entry has before its file names it, as in the
 // author window.
@@ -118,7 +127,7 @@ inline constexpr off_t kToolMaxResourceSize = 256 * 1024 * 1024;
 // The bytes of the file at path, which must be a regular file (or a link to
 // one: B_NOT_A_FILE otherwise, found without blocking) of at most
 // kToolMaxResourceSize bytes (-EFBIG otherwise, with *size set).
-status_t ToolReadWholeFile(const char* path, std::vector<char>* bytes, off_t* size);
+status_t ToolReadWholeFile(const char* path, std::string* bytes, off_t* size);
 
 // Flushes standard output; kToolSuccess, or kToolFailure after telling why.
 int ToolFinishOutput();

@@ -49,33 +49,18 @@ const Command kProductCommands[] = {
 
 CommandGroup gProductCommands(kProductCommands);
 
-// The stored product list of the file at path, read-only.
-status_t readProducts(const char* path, BList** list)
-{
-	BFile file;
-	BResources resources;
-	status_t status = OpenRemitto(path, B_READ_ONLY, &file, &resources);
-	if (status != B_OK)
-		return status;
-	return ReadProducts(resources, list);
-}
-
 int runProducts(int argc, char** argv)
 {
-	const Command& command = ToolCommand("products");
-	ToolArguments arguments;
-	std::string problem;
-	if (!ParseToolArguments(argc, argv, {{"--json", false}}, &arguments, &problem))
-		return ToolUsageProblem(command, problem.c_str());
-	if (arguments.positional.size() != 1)
-		return ToolUsage(command);
-	const char* path = arguments.positional[0];
+	const char* path;
+	bool json;
+	int result = ParseListingArguments(ToolCommand("products"), argc, argv, &path, &json);
+	if (result != kToolSuccess)
+		return result;
 	BList* list = nullptr;
-	status_t status = readProducts(path, &list);
+	status_t status = ReadProducts(path, &list);
 	if (status != B_OK)
 		return ToolFailFile(path, status);
 
-	bool json = arguments.Has("--json");
 	nlohmann::ordered_json entries = nlohmann::ordered_json::array();
 	int32 index = 0;
 	for (ProductIter iter(list); iter; iter++, index++) {
@@ -121,7 +106,7 @@ int runExport(int argc, char** argv)
 	if (argc != 3 || !ParseId(argv[1], &index))
 		return ToolUsage(ToolCommand("export"));
 	BList* list = nullptr;
-	status_t status = readProducts(argv[0], &list);
+	status_t status = ReadProducts(argv[0], &list);
 	if (status != B_OK)
 		return ToolFailFile(argv[0], status);
 
@@ -129,8 +114,7 @@ int runExport(int argc, char** argv)
 	if (entry == nullptr) {
 		int32 count = list->CountItems();
 		ProductEntry::DeleteList(list);
-		return ToolFail(
-			"%s: no product entry %" PRId32 " (the file holds %" PRId32 ")", argv[0], index, count);
+		return ToolFailNoEntry(argv[0], index, count);
 	}
 
 	// Emptying the output must never empty the file read, whatever name

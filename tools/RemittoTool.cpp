@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -144,6 +145,12 @@ int ToolFailFile(const char* file, status_t status)
 	return ToolFail("%s: %s", file, status_text(status));
 }
 
+int ToolFailNoEntry(const char* file, int32 index, int32 count)
+{
+	return ToolFail(
+		"%s: no product entry %" PRId32 " (the file holds %" PRId32 ")", file, index, count);
+}
+
 int ToolUsage(const Command& command)
 {
 	ToolFail("usage: remitto-tool %s %s", command.name, command.arguments);
@@ -215,6 +222,20 @@ bool ParseToolArguments(int argc, char** argv, const std::vector<ToolOption>& op
 	return true;
 }
 
+int ParseListingArguments(
+	const Command& command, int argc, char** argv, const char** path, bool* json)
+{
+	ToolArguments arguments;
+	std::string problem;
+	if (!ParseToolArguments(argc, argv, {{"--json", false}}, &arguments, &problem))
+		return ToolUsageProblem(command, problem.c_str());
+	if (arguments.positional.size() != 1)
+		return ToolUsage(command);
+	*path = arguments.positional[0];
+	*json = arguments.Has("--json");
+	return kToolSuccess;
+}
+
 status_t OpenRemitto(const char* path, uint32 openMode, BFile* file, BResources* resources)
 {
 	SetRemittoPath(path);
@@ -233,6 +254,16 @@ status_t ReadProducts(BResources& resources, BList** list)
 	*list = ProductEntry::ListFromRecords(data, size);
 	free(data);
 	return B_OK;
+}
+
+status_t ReadProducts(const char* path, BList** list)
+{
+	BFile file;
+	BResources resources;
+	status_t status = OpenRemitto(path, B_READ_ONLY, &file, &resources);
+	if (status != B_OK)
+		return status;
+	return ReadProducts(resources, list);
 }
 
 std::string ToolEscape(const char* text)
@@ -260,7 +291,7 @@ std::string ToolEscape(const char* text)
 	return escaped;
 }
 
-status_t ToolReadWholeFile(const char* path, std::vector<char>* bytes, off_t* size)
+status_t ToolReadWholeFile(const char* path, std::string* bytes, off_t* size)
 {
 	BFile file(path, B_READ_ONLY);
 	if (file.InitCheck() != B_OK)

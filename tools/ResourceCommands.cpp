@@ -14,7 +14,6 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -78,21 +77,17 @@ bool parseKey(char** argv, type_code* type, int32* id, const char** problem)
 
 int runResources(int argc, char** argv)
 {
-	const Command& command = ToolCommand("resources");
-	ToolArguments arguments;
-	std::string problem;
-	if (!ParseToolArguments(argc, argv, {{"--json", false}}, &arguments, &problem))
-		return ToolUsageProblem(command, problem.c_str());
-	if (arguments.positional.size() != 1)
-		return ToolUsage(command);
-	const char* path = arguments.positional[0];
+	const char* path;
+	bool json;
+	int result = ParseListingArguments(ToolCommand("resources"), argc, argv, &path, &json);
+	if (result != kToolSuccess)
+		return result;
 	BFile file;
 	BResources resources;
 	status_t status = OpenToolResources(path, B_READ_ONLY, &file, &resources);
 	if (status != B_OK)
 		return ToolFailFile(path, status);
 
-	bool json = arguments.Has("--json");
 	nlohmann::ordered_json list = nlohmann::ordered_json::array();
 	type_code type;
 	int32 id;
@@ -170,7 +165,7 @@ int runPut(int argc, char** argv)
 	if ((dataFile == nullptr) == (text == nullptr))
 		return ToolUsage(put);
 
-	std::vector<char> data;
+	std::string data;
 	if (dataFile != nullptr) {
 		off_t size = 0;
 		status_t status = ToolReadWholeFile(dataFile, &data, &size);
@@ -181,7 +176,7 @@ int runPut(int argc, char** argv)
 		if (status != B_OK)
 			return ToolFailFile(dataFile, status);
 	} else {
-		data.assign(text, text + strlen(text) + 1);
+		data.assign(text, strlen(text) + 1);
 	}
 
 	BFile file;

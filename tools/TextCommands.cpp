@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -46,21 +45,17 @@ CommandGroup gTextCommands(kTextCommands);
 
 int runTexts(int argc, char** argv)
 {
-	const Command& command = ToolCommand("texts");
-	ToolArguments arguments;
-	std::string problem;
-	if (!ParseToolArguments(argc, argv, {{"--json", false}}, &arguments, &problem))
-		return ToolUsageProblem(command, problem.c_str());
-	if (arguments.positional.size() != 1)
-		return ToolUsage(command);
-	const char* path = arguments.positional[0];
+	const char* path;
+	bool json;
+	int result = ParseListingArguments(ToolCommand("texts"), argc, argv, &path, &json);
+	if (result != kToolSuccess)
+		return result;
 	BFile file;
 	BResources resources;
 	status_t status = OpenRemitto(path, B_READ_ONLY, &file, &resources);
 	if (status != B_OK)
 		return ToolFailFile(path, status);
 
-	bool json = arguments.Has("--json");
 	nlohmann::ordered_json texts = nlohmann::ordered_json::array();
 	for (int32 index = 0; index < kAdminTextCount; index++) {
 		size_t size = 0;
@@ -84,12 +79,8 @@ int runTexts(int argc, char** argv)
 // ToolReadWholeFile.
 status_t readInput(const char* path, std::string* bytes, off_t* size)
 {
-	if (strcmp(path, "-") != 0) {
-		std::vector<char> data;
-		status_t status = ToolReadWholeFile(path, &data, size);
-		bytes->assign(data.begin(), data.end());
-		return status;
-	}
+	if (strcmp(path, "-") != 0)
+		return ToolReadWholeFile(path, bytes, size);
 	char buffer[8192];
 	size_t count;
 	while ((count = fread(buffer, 1, sizeof(buffer), stdin)) > 0) {
