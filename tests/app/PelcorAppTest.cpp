@@ -192,6 +192,21 @@ protected:
 		return field != nullptr ? field->Text() : "<no field>";
 	}
 
+	// Another program leaves at path a file whose resources cannot be
+	// parsed, so nothing can be stored into it.
+	static void damage(const std::string& path)
+	{
+		writeFile(path, std::string("RS\0\0", 4) + std::string(100, 'x'));
+	}
+
+	// The alert a store into the damaged file at path shows.
+	static std::string storeFailure(const std::string& path)
+	{
+		return "The product entries could not be stored in the Remitto file '" + path
+			+ "': Bad data. Your edits are still in the window: press OK to try again, or "
+			  "Cancel to leave without storing them.";
+	}
+
 	// Another program stores list (taken over) into the Remitto file.
 	void storeElsewhere(std::vector<ProductEntry*> entries)
 	{
@@ -227,20 +242,14 @@ TEST_F(PelcorAppTest, OkStoresTheEditsAndEndsTheProgram)
 
 TEST_F(PelcorAppTest, CancelStoresNothing)
 {
-	std::string before;
-	{
-		std::ifstream in(fRemitto, std::ios::binary);
-		before.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-	}
+	std::string before = readFile(fRemitto);
 	BWindow* window = start();
 	ASSERT_NE(window, nullptr);
 	replaceText(window, "site", "150");
 	click(window, "cancel");
 	ASSERT_TRUE(BPrivate::run_until([] { return be_app->CountWindows() == 0; }));
 
-	std::ifstream in(fRemitto, std::ios::binary);
-	std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-	EXPECT_EQ(after, before);
+	EXPECT_EQ(readFile(fRemitto), before);
 }
 
 // A store that fails keeps the program and the edits: the user is told
@@ -251,18 +260,9 @@ TEST_F(PelcorAppTest, AFailedStoreIsReportedAndTheWindowOpensAgain)
 	ASSERT_NE(window, nullptr);
 	replaceText(window, "site", "150");
 
-	// Another program leaves a file that cannot be written.
-	{
-		std::ofstream damaged(fRemitto, std::ios::binary | std::ios::trunc);
-		damaged << std::string("RS\0\0", 4) << std::string(100, 'x');
-	}
+	damage(fRemitto);
 	BPrivate::ScriptedAlerts alerts;
-	alerts.Expect(
-		(std::string("The product entries could not be stored in the Remitto file '") + fRemitto
-			+ "': Bad data. Your edits are still in the window: press OK to try "
-			  "again, or Cancel to leave without storing them.")
-			.c_str(),
-		0);
+	alerts.Expect(storeFailure(fRemitto).c_str(), 0);
 	int32 beeps = BPrivate::beep_count();
 	click(window, "ok");
 	ASSERT_TRUE(BPrivate::run_until([&] { return alerts.Shown() == 1; }));
@@ -530,17 +530,9 @@ TEST_F(PelcorAppTest, AFailedStoreKeepsTheAdministrationWindowAndTheProductOnSho
 	click(window, "cash");
 	ASSERT_TRUE(BPrivate::run_until([] { return adminWindowCount() == 1; }));
 
-	{
-		std::ofstream damaged(fRemitto, std::ios::binary | std::ios::trunc);
-		damaged << std::string("RS\0\0", 4) << std::string(100, 'x');
-	}
+	damage(fRemitto);
 	BPrivate::ScriptedAlerts alerts;
-	alerts.Expect(
-		(std::string("The product entries could not be stored in the Remitto file '") + fRemitto
-			+ "': Bad data. Your edits are still in the window: press OK to try "
-			  "again, or Cancel to leave without storing them.")
-			.c_str(),
-		0);
+	alerts.Expect(storeFailure(fRemitto).c_str(), 0);
 	click(window, "ok");
 	BWindow* again = nullptr;
 	ASSERT_TRUE(BPrivate::run_until([&] {
@@ -612,13 +604,9 @@ TEST_F(PelcorAppTest, TheChosenRemittoFileIsTheOneReadAndWritten)
 	// A store that fails names the chosen file.
 	replaceText(window, "site", "550");
 	std::string kept = readFile(chosen);
-	writeFile(chosen, std::string("RS\0\0", 4) + std::string(100, 'x'));
+	damage(chosen);
 	BPrivate::ScriptedAlerts alerts;
-	alerts.Expect(("The product entries could not be stored in the Remitto file '" + chosen
-					  + "': Bad data. Your edits are still in the window: press OK to "
-						"try again, or Cancel to leave without storing them.")
-					  .c_str(),
-		0);
+	alerts.Expect(storeFailure(chosen).c_str(), 0);
 	click(window, "ok");
 	BWindow* again = nullptr;
 	ASSERT_TRUE(BPrivate::run_until([&] {
