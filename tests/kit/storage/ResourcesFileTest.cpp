@@ -10,7 +10,6 @@
 
 #include <atomic>
 #include <csignal>
-#include <dirent.h>
 #include <fcntl.h>
 #include <string>
 #include <sys/resource.h>
@@ -39,22 +38,6 @@ struct stat statOf(const std::string& path, bool follow = true)
 	struct stat info = {};
 	EXPECT_EQ(follow ? stat(path.c_str(), &info) : lstat(path.c_str(), &info), 0) << path;
 	return info;
-}
-
-std::vector<std::string> folderEntries(const std::string& path)
-{
-	std::vector<std::string> names;
-	DIR* folder = opendir(path.c_str());
-	if (folder == nullptr)
-		return names;
-	while (dirent* entry = readdir(folder)) {
-		std::string name = entry->d_name;
-		if (name != "." && name != "..")
-			names.push_back(name);
-	}
-	closedir(folder);
-	std::sort(names.begin(), names.end());
-	return names;
 }
 
 status_t addOne(const std::string& path, type_code type, int32 id, const std::string& data)
@@ -125,7 +108,7 @@ TEST_F(ResourcesFileTest, EndingWithTheSameResourcesLeavesTheFileUntouched)
 	EXPECT_EQ(now.st_mtim.tv_sec, was.st_mtim.tv_sec);
 	EXPECT_EQ(now.st_mtim.tv_nsec, was.st_mtim.tv_nsec);
 	EXPECT_EQ(ReadBytes(path), before);
-	EXPECT_EQ(folderEntries(fDir.Path()), std::vector<std::string>{"Remitto"});
+	EXPECT_EQ(FolderEntries(fDir.Path()), std::vector<std::string>{"Remitto"});
 }
 
 TEST_F(ResourcesFileTest, AChangeOfNameOrDataIsWritten)
@@ -191,8 +174,8 @@ TEST_F(ResourcesFileTest, ASymbolicLinkStaysALink)
 	ASSERT_EQ(ReadResources(target, &listed), B_OK);
 	ASSERT_EQ(listed.size(), 4u);
 	EXPECT_EQ(listed[3].data, "through the link");
-	EXPECT_EQ(folderEntries(fDir.Path("links")), std::vector<std::string>{"Remitto"});
-	EXPECT_EQ(folderEntries(fDir.Path("real")), std::vector<std::string>{"Remitto"});
+	EXPECT_EQ(FolderEntries(fDir.Path("links")), std::vector<std::string>{"Remitto"});
+	EXPECT_EQ(FolderEntries(fDir.Path("real")), std::vector<std::string>{"Remitto"});
 }
 
 TEST_F(ResourcesFileTest, ExtendedAttributesAreCopied)
@@ -334,7 +317,7 @@ TEST_F(ResourcesFileTest, AFailedWriteLeavesTheFileAndNoTemporaryBehind)
 	ASSERT_TRUE(WIFEXITED(result));
 	EXPECT_EQ(WEXITSTATUS(result), 0) << "the write did not fail with EFBIG";
 	EXPECT_EQ(ReadBytes(path), before);
-	EXPECT_EQ(folderEntries(fDir.Path()), std::vector<std::string>{"Remitto"});
+	EXPECT_EQ(FolderEntries(fDir.Path()), std::vector<std::string>{"Remitto"});
 }
 
 TEST_F(ResourcesFileTest, WritersWaitForEachOtherAndKeepEveryChange)
@@ -411,7 +394,7 @@ TEST_F(ResourcesFileTest, ConcurrentProcessesAndThreadsLoseNothing)
 		for (int t = 0; t < 3; t++)
 			EXPECT_TRUE(resources.HasResource('thrd', t * 100 + i)) << t << " " << i;
 	}
-	EXPECT_EQ(folderEntries(fDir.Path()), std::vector<std::string>{"Remitto"});
+	EXPECT_EQ(FolderEntries(fDir.Path()), std::vector<std::string>{"Remitto"});
 }
 
 TEST_F(ResourcesFileTest, ReadersCannotChangeAnything)

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fstream>
 #include <ftw.h>
 #include <iterator>
@@ -58,6 +59,23 @@ public:
 private:
 	std::string fPath;
 };
+
+// The names in the folder at path, sorted, without "." and ".."; none when
+// it cannot be read.
+inline std::vector<std::string> FolderEntries(const std::string& path)
+{
+	std::vector<std::string> names;
+	if (DIR* folder = opendir(path.c_str())) {
+		while (dirent* entry = readdir(folder)) {
+			std::string name = entry->d_name;
+			if (name != "." && name != "..")
+				names.push_back(name);
+		}
+		closedir(folder);
+	}
+	std::sort(names.begin(), names.end());
+	return names;
+}
 
 inline Bytes ReadBytes(const std::string& path)
 {

@@ -13,7 +13,6 @@
 
 #include <chrono>
 #include <csignal>
-#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <grp.h>
@@ -38,21 +37,6 @@ std::vector<TestResource> someResources()
 		{'pent', 0, "", std::string(552, 'p')},
 		{'strs', 27, "", std::string("Rates\0", 6)},
 	};
-}
-
-std::vector<std::string> folderEntries(const std::string& path)
-{
-	std::vector<std::string> names;
-	if (DIR* folder = opendir(path.c_str())) {
-		while (dirent* entry = readdir(folder)) {
-			std::string name = entry->d_name;
-			if (name != "." && name != "..")
-				names.push_back(name);
-		}
-		closedir(folder);
-	}
-	std::sort(names.begin(), names.end());
-	return names;
 }
 
 // A field of /proc/self/status in KiB, -1 when missing.
@@ -204,7 +188,7 @@ TEST_F(WriteSafetyTest, EachFailingStepLeavesTheFileAsItWasAndNothingBesideIt)
 			ASSERT_EQ(stat(path.c_str(), &now), 0);
 			EXPECT_EQ(now.st_ino, was.st_ino);
 			EXPECT_EQ(ReadBytes(path), before);
-			EXPECT_EQ(folderEntries(fDir.Path()), std::vector<std::string>{"Remitto"});
+			EXPECT_EQ(FolderEntries(fDir.Path()), std::vector<std::string>{"Remitto"});
 			ASSERT_EQ(unlink(path.c_str()), 0);
 		}
 	}
@@ -251,7 +235,7 @@ TEST_F(WriteSafetyTest, TheNewFileIsFlushedBeforeTheRenameAndTheFolderAfter)
 		if (!noUnnamed) {
 			EXPECT_LT(last(WriteStep::kLink), first(WriteStep::kRename));
 		}
-		EXPECT_EQ(folderEntries(fDir.Path()), std::vector<std::string>{"Remitto"});
+		EXPECT_EQ(FolderEntries(fDir.Path()), std::vector<std::string>{"Remitto"});
 		ASSERT_EQ(unlink(path.c_str()), 0);
 	}
 }
@@ -275,7 +259,7 @@ TEST_F(WriteSafetyTest, AFailedFolderFlushIsReportedWithTheNewFileInPlace)
 	ASSERT_EQ(ReadResources(path, &listed), B_OK);
 	ASSERT_EQ(listed.size(), 4u);
 	EXPECT_EQ(listed[3].data, "new");
-	EXPECT_EQ(folderEntries(fDir.Path()), std::vector<std::string>{"Remitto"});
+	EXPECT_EQ(FolderEntries(fDir.Path()), std::vector<std::string>{"Remitto"});
 
 	// A file system that cannot flush folders at all is no failure.
 	faults.seen = 0;
@@ -373,7 +357,7 @@ TEST_F(WriteSafetyTest, KilledWritersLeaveAReadableFileAndNoGrowingLeftovers)
 			ASSERT_EQ(ReadResources(path, &listed), B_OK) << "after kill " << kill;
 			ASSERT_EQ(listed.size(), 4u);
 			EXPECT_EQ(listed[3].data.size(), 4u << 20);
-			std::vector<std::string> entries = folderEntries(fDir.Path());
+			std::vector<std::string> entries = FolderEntries(fDir.Path());
 			ASSERT_LE(entries.size(), 2u) << "leftovers pile up";
 			for (const std::string& entry : entries) {
 				if (entry != "Remitto") {
@@ -386,7 +370,7 @@ TEST_F(WriteSafetyTest, KilledWritersLeaveAReadableFileAndNoGrowingLeftovers)
 			EXPECT_LE(leftoversSeen, 3u) << "an unnamed new file should leave nothing";
 		}
 		ASSERT_EQ(addOne(path, 'pent', 8, "last"), B_OK);
-		EXPECT_EQ(folderEntries(fDir.Path()), std::vector<std::string>{"Remitto"});
+		EXPECT_EQ(FolderEntries(fDir.Path()), std::vector<std::string>{"Remitto"});
 		ASSERT_EQ(unlink(path.c_str()), 0);
 	}
 }
