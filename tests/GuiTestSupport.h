@@ -32,7 +32,7 @@ inline void pasteNothing(QWidget* widget)
 {
 	// Qt pastes only into a widget that has the focus of the active window.
 	widget->window()->activateWindow();
-	QTest::qWaitForWindowActive(widget->window());
+	EXPECT_TRUE(QTest::qWaitForWindowActive(widget->window()));
 	QAbstractScrollArea* area = qobject_cast<QAbstractScrollArea*>(widget);
 	QWidget* surface = area != nullptr ? area->viewport() : widget;
 	QTest::mouseClick(surface, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
