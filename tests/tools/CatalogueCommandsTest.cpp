@@ -282,11 +282,7 @@ TEST_F(CatalogueToolTest, Refusals)
 	};
 	for (const Row& row : rows) {
 		SCOPED_TRACE(row.message);
-		ToolResult result = RunTool(row.arguments);
-		EXPECT_EQ(result.exitCode, row.exitCode);
-		EXPECT_EQ(result.out, "");
-		EXPECT_NE(result.err.find(row.message), std::string::npos) << result.err;
-		EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
+		EXPECT_EQ(ExpectRefusal(row.arguments, row.exitCode, row.message).out, "");
 	}
 	EXPECT_EQ(ReadWholeFile(remitto), before);
 	EXPECT_EQ(ReadWholeFile(text), "just text");

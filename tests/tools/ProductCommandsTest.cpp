@@ -114,10 +114,7 @@ TEST_F(ProductToolTest, FailuresChangeNothing)
 		rows.push_back({{"export", fFile, "0", "/dev/full"}, "/dev/full: Not a regular file"});
 	for (const Row& row : rows) {
 		SCOPED_TRACE(row.message);
-		ToolResult result = RunTool(row.arguments);
-		EXPECT_EQ(result.exitCode, row.exitCode);
-		EXPECT_NE(result.err.find(row.message), std::string::npos) << result.err;
-		EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
+		ExpectRefusal(row.arguments, row.exitCode, row.message);
 	}
 	EXPECT_EQ(ReadWholeFile(fFile), before);
 	EXPECT_EQ(ReadWholeFile(text), "not a resource file\n");

@@ -44,10 +44,7 @@ void expectRefused(const Row& row)
 	for (const std::string& argument : row.arguments)
 		line += argument + " ";
 	SCOPED_TRACE(line);
-	ToolResult result = RunTool(row.arguments);
-	EXPECT_EQ(result.exitCode, 1);
-	EXPECT_NE(result.err.find(row.message), std::string::npos) << result.err;
-	EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
+	ExpectRefusal(row.arguments, 1, row.message);
 }
 
 TEST_F(ToolRefusalTest, SpecialFilesAreRefusedWithoutWaiting)

@@ -85,6 +85,16 @@ ToolResult RunTool(const std::vector<std::string>& arguments)
 	return result;
 }
 
+ToolResult ExpectRefusal(
+	const std::vector<std::string>& arguments, int exitCode, const std::string& message)
+{
+	ToolResult result = RunTool(arguments);
+	EXPECT_EQ(result.exitCode, exitCode);
+	EXPECT_NE(result.err.find(message), std::string::npos) << result.err;
+	EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
+	return result;
+}
+
 std::string ReadWholeFile(const std::string& path)
 {
 	std::ifstream in(path, std::ios::binary);

@@ -17,6 +17,12 @@ struct ToolResult {
 // both output streams.
 ToolResult RunTool(const std::vector<std::string>& arguments);
 
+// Runs remitto-tool with the arguments and checks that it exits with
+// exitCode and writes one line holding message to standard error; the
+// result is returned for what a test checks besides.
+ToolResult ExpectRefusal(
+	const std::vector<std::string>& arguments, int exitCode, const std::string& message);
+
 std::string ReadWholeFile(const std::string& path);
 void WriteWholeFile(const std::string& path, const std::string& bytes);
 
