@@ -211,6 +211,14 @@ inline constexpr char kQ9[] =
 	"Every product should have a code registered with Pelcor which is at least two "
 	"characters long. Do you really want to enter an empty string?";
 
+// The alerts of the export and import panels' failures.
+inline constexpr char kNoDirectoryAlert[] =
+	"Oops, couldn't find the directory where you requested the file be saved. Please try "
+	"again with a different directory.";
+inline constexpr char kNoFileAlert[] =
+	"Oops, couldn't open the file you requested. Please try again with a different "
+	"directory or name.";
+
 enum { kAuthor, kComment, kSingle, kSite, kWorld, kCode };
 enum { kAnyResponse, kEmailResponse, kPostalResponse, kCodeRequiredBox, kKeywordRequiredBox };
 
@@ -227,6 +235,15 @@ inline ProductEntry* makeEntry(const char* name, int32 userPrice = 20, const cha
 	entry->sitePrice = 300;
 	entry->worldPrice = 4000;
 	return entry;
+}
+
+// The labels of the menu's items, in order.
+inline std::vector<std::string> labelsOf(BMenu* menu)
+{
+	std::vector<std::string> labels;
+	for (int32 i = 0; i < menu->CountItems(); i++)
+		labels.push_back(menu->ItemAt(i)->Label());
+	return labels;
 }
 
 inline ProductEntry* entryAt(BList* list, int32 index)

@@ -6,13 +6,6 @@
 
 namespace {
 
-const char kNoDirectoryAlert[] =
-	"Oops, couldn't find the directory where you requested the file be saved. Please try "
-	"again with a different directory.";
-const char kNoFileAlert[] =
-	"Oops, couldn't open the file you requested. Please try again with a different "
-	"directory or name.";
-
 const char kFooFile[] = "Some words before the entry\n"
 						"ProductEntry Begin\n"
 						"ProductEntry Name: Foo\n"
@@ -23,14 +16,6 @@ const char kFooFile[] = "Some words before the entry\n"
 						"ProductEntry ResponseRequired: 1\n"
 						"ProductEntry Keyword: open sesame\n"
 						"ProductEntry End\n";
-
-std::vector<std::string> labelsOf(BMenu* menu)
-{
-	std::vector<std::string> labels;
-	for (int32 i = 0; i < menu->CountItems(); i++)
-		labels.push_back(menu->ItemAt(i)->Label());
-	return labels;
-}
 
 BMessage refsFor(const std::vector<std::string>& paths)
 {

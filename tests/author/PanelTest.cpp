@@ -11,10 +11,6 @@
 
 namespace {
 
-const char kNoDirectoryAlert[] =
-	"Oops, couldn't find the directory where you requested the file be saved. Please try "
-	"again with a different directory.";
-
 class PanelTest : public AuthorTest {
 protected:
 	// Presses Export and returns the name field of the real dialog on show.

@@ -2,18 +2,6 @@
 
 #include <AdminWindow.h>
 
-namespace {
-
-std::vector<std::string> labelsOf(BMenu* menu)
-{
-	std::vector<std::string> labels;
-	for (int32 i = 0; i < menu->CountItems(); i++)
-		labels.push_back(menu->ItemAt(i)->Label());
-	return labels;
-}
-
-} // namespace
-
 TEST_F(AuthorTest, AddOnAnEmptyListAsksOnlyForTheName)
 {
 	open({});

@@ -10,22 +10,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
-const char kNoFileAlert[] =
-	"Oops, couldn't open the file you requested. Please try again with a different "
-	"directory or name.";
-
-std::vector<std::string> labelsOf(BMenu* menu)
-{
-	std::vector<std::string> labels;
-	for (int32 i = 0; i < menu->CountItems(); i++)
-		labels.push_back(menu->ItemAt(i)->Label());
-	return labels;
-}
-
-} // namespace
-
 class SpecialFilesTest : public AuthorTest {
 protected:
 	void SetUp() override
