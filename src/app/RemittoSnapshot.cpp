@@ -74,10 +74,8 @@ uint64 RemittoSnapshot::digestOf(const BList* list)
 	uint64 digest = 14695981039346656037ull;
 	int32 count = list != nullptr ? list->CountItems() : 0;
 	for (int32 i = 0; i < count; i++) {
-		ProductEntryRsrc record;
-		static_cast<const ProductEntry*>(list->ItemAt(i))->MakeRsrc(record);
 		uint8 bytes[kProductEntryRsrcSize];
-		record.Flatten(bytes);
+		static_cast<const ProductEntry*>(list->ItemAt(i))->FlattenRecord(bytes);
 		for (uint8 byte : bytes) {
 			digest ^= byte;
 			digest *= 1099511628211ull;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <ByteOrder.h>
 #include <List.h>
 #include <Resources.h>
 
@@ -112,6 +113,33 @@ void ProductEntry::MakeRsrc(ProductEntryRsrc& record) const
 		record.userPrice = userPrice;
 }
 
+void ProductEntry::FlattenRecord(void* buffer) const
+{
+	// SetText leaves each field with its NUL and zeros after it, which is
+	// what Flatten writes for such a field.
+	uint8* bytes = (uint8*)buffer;
+	auto text = [bytes](size_t offset, size_t size, const char* value) {
+		ProductEntryRsrc::SetText((char*)bytes + offset, size, value);
+	};
+	text(kRsrcNameOffset, kRsrcShortTextSize, name);
+	text(kRsrcAuthorOffset, kRsrcShortTextSize, author);
+	text(kRsrcProductCodeOffset, kRsrcShortTextSize, productCode);
+	const char* extension = userExtension;
+	bool range = extension != nullptr && extension[0] != '\0';
+	WriteLittle32(bytes + kRsrcUserPriceOffset, range ? 0 : (uint32)userPrice);
+	WriteLittle32(bytes + kRsrcSitePriceOffset, (uint32)sitePrice);
+	WriteLittle32(bytes + kRsrcWorldPriceOffset, (uint32)worldPrice);
+	bytes[kRsrcResponseRequiredOffset] = responseRequired != 0 ? 1 : 0;
+	bytes[kRsrcEmailRequiredOffset] = emailRequired != 0 ? 1 : 0;
+	bytes[kRsrcPostalRequiredOffset] = postalRequired != 0 ? 1 : 0;
+	bytes[kRsrcCodeRequiredOffset] = codeRequired != 0 ? 1 : 0;
+	bytes[kRsrcKeywordRequiredOffset] = keywordRequired != 0 ? 1 : 0;
+	text(kRsrcCommentOffset, kRsrcShortTextSize, comment);
+	text(kRsrcKeywordOffset, kRsrcLongTextSize, keyword);
+	text(kRsrcUserExtensionOffset, kRsrcLongTextSize, range ? extension : nullptr);
+	memset(bytes + kRsrcPaddingOffset, 0, kRsrcPaddingSize);
+}
+
 // Reads one number of a range item as "%ld" would: white space and a sign
 // may come first, at least one digit must follow. Fails as well when the
 // value does not fit a signed 32-bit integer.
@@ -193,9 +221,7 @@ uint8* ProductEntry::MakeRecords(BList* list, size_t* size)
 	for (ProductIter iter(list); iter; iter++) {
 		if (iter() == nullptr)
 			continue;
-		ProductEntryRsrc record;
-		iter()->MakeRsrc(record);
-		record.Flatten(next);
+		iter()->FlattenRecord(next);
 		next += kProductEntryRsrcSize;
 	}
 	*size = (size_t)(next - buffer);

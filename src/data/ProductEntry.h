@@ -77,6 +77,10 @@ public:
 	// become 1 or 0; a non-empty userExtension is stored with userPrice 0,
 	// otherwise userPrice is stored with an empty range text.
 	void MakeRsrc(ProductEntryRsrc& record) const;
+	// Writes the entry's stored record, kProductEntryRsrcSize bytes, to
+	// buffer: the bytes that MakeRsrc and ProductEntryRsrc::Flatten give,
+	// made in one pass.
+	void FlattenRecord(void* buffer) const;
 
 	// Writes the entry in the text exchange format at the file's position.
 	// B_OK when every line was written. Otherwise stops at the first failed

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include <List.h>
 
 #include "DataTestSupport.h"
 #include "ProductEntry.h"
@@ -310,4 +313,82 @@ TEST(ProductEntryRsrc, FieldsWithoutANul)
 	EXPECT_EQ(again[kRsrcNameOffset + 31], 0);
 	EXPECT_EQ(again[kRsrcAuthorOffset], 0);
 	EXPECT_EQ(std::vector<uint8>(again.begin() + 273, again.end()), (std::vector<uint8>{0, 0, 0}));
+}
+
+// The one-pass record that a store writes is byte for byte the record that
+// MakeRsrc and Flatten make, whatever the entry holds.
+TEST(ProductEntryRsrc, FlattenRecordWritesTheRecordOfMakeRsrcAndFlatten)
+{
+	struct Row {
+		const char* name;
+		std::function<void(ProductEntry&)> fill;
+	};
+	const std::vector<Row> rows = {
+		{"a new entry", [](ProductEntry&) {}},
+		{"null texts, odd flags and extreme numbers",
+			[](ProductEntry& entry) {
+				entry.name = nullptr;
+				entry.author = nullptr;
+				entry.comment = "";
+				entry.productCode = nullptr;
+				entry.keyword = nullptr;
+				entry.userExtension = nullptr;
+				entry.userPrice = INT32_MIN;
+				entry.sitePrice = -7;
+				entry.worldPrice = INT32_MAX;
+				entry.responseRequired = 5;
+				entry.emailRequired = -1;
+				entry.postalRequired = 0;
+				entry.codeRequired = INT32_MIN;
+				entry.keywordRequired = 1;
+			}},
+		{"texts far too long",
+			[](ProductEntry& entry) {
+				for (const TextField& field : kTextFields)
+					entry.*field.member = repeat('x', 300).c_str();
+			}},
+		{"characters across the limits",
+			[](ProductEntry& entry) {
+				std::string shortText = repeat('s', 29) + kFourByte;
+				std::string longText = "1-" + repeat('9', 58) + kThreeByte + kTwoByte;
+				for (const TextField& field : kTextFields)
+					entry.*field.member = (field.size == 64 ? longText : shortText).c_str();
+			}},
+		{"a range text with a price",
+			[](ProductEntry& entry) {
+				entry.userPrice = 15;
+				entry.userExtension = "1-9/20,10-99/15";
+			}},
+		{"a range text without a delimiter",
+			[](ProductEntry& entry) {
+				entry.userPrice = 15;
+				entry.userExtension = "12";
+			}},
+		{"an empty range text",
+			[](ProductEntry& entry) {
+				entry.userPrice = 40;
+				entry.userExtension = "";
+			}},
+	};
+	BList list;
+	std::vector<ProductEntry> entries(rows.size());
+	std::vector<uint8> expected;
+	for (size_t i = 0; i < rows.size(); i++) {
+		SCOPED_TRACE(rows[i].name);
+		rows[i].fill(entries[i]);
+		std::vector<uint8> made = flatten(entries[i]);
+		std::vector<uint8> bytes(kProductEntryRsrcSize, 0xAA);
+		entries[i].FlattenRecord(bytes.data());
+		EXPECT_EQ(bytes, made);
+		expected.insert(expected.end(), made.begin(), made.end());
+		list.AddItem(&entries[i]);
+		// Null items are skipped.
+		list.AddItem(nullptr);
+	}
+
+	size_t size = 0;
+	uint8* records = ProductEntry::MakeRecords(&list, &size);
+	ASSERT_NE(records, nullptr);
+	EXPECT_EQ(std::vector<uint8>(records, records + size), expected);
+	delete[] records;
 }
