@@ -448,24 +448,17 @@ void AuthorWindow::singlePriceChanged()
 	BTextView* single = field("single");
 	const char* text = single->Text();
 	std::string tip = text;
-	BList* ranges = strpbrk(text, kUserEntryDelimiters) != nullptr
-		? ProductEntry::MakeUserEntryList(Str(text))
-		: nullptr;
+	BList* ranges = ProductEntry::MakeUserEntryList(Str(text));
 	int32 count = ranges != nullptr ? ranges->CountItems() : 0;
 	if (count > 0)
 		tip += "\nFrom\tTo\tPrice";
 	for (int32 i = 0; i < count; i++) {
 		const UserEntry* range = static_cast<const UserEntry*>(ranges->ItemAt(i));
-		bool overlaps = false;
-		for (int32 j = 0; j < count && !overlaps; j++)
-			overlaps = j != i
-				&& UserEntriesOverlap(*range, *static_cast<const UserEntry*>(ranges->ItemAt(j)));
 		tip += "\n" + std::to_string(range->low) + "\t" + std::to_string(range->high) + "\t"
-			+ std::to_string(range->price) + (overlaps ? "\toverlaps" : "");
+			+ std::to_string(range->price)
+			+ (UserEntryOverlapsAnother(ranges, i) ? "\toverlaps" : "");
 	}
-	for (int32 i = 0; i < count; i++)
-		delete static_cast<UserEntry*>(ranges->ItemAt(i));
-	delete ranges;
+	DeleteUserEntryList(ranges);
 	single->SetToolTip(tip.c_str());
 }
 

@@ -86,15 +86,6 @@ static bool stops(details_question what, DetailsAsker& asker)
 	return question.stopAnswer == kAlwaysStops || answer == question.stopAnswer;
 }
 
-static void deleteRanges(BList* ranges)
-{
-	if (ranges == nullptr)
-		return;
-	for (int32 i = 0; i < ranges->CountItems(); i++)
-		delete static_cast<UserEntry*>(ranges->ItemAt(i));
-	delete ranges;
-}
-
 bool CheckEntryDefaults(const EntryDetails& details, DetailsAsker& asker, bool askAll)
 {
 	bool passed = true;
@@ -141,19 +132,33 @@ bool UserEntriesOverlap(const UserEntry& a, const UserEntry& b)
 		|| boundWithin(b.high, a);
 }
 
+bool UserEntryOverlapsAnother(const BList* ranges, int32 index)
+{
+	const UserEntry* range = static_cast<const UserEntry*>(ranges->ItemAt(index));
+	for (int32 other = 0; other < ranges->CountItems(); other++) {
+		if (other != index
+			&& UserEntriesOverlap(*range, *static_cast<const UserEntry*>(ranges->ItemAt(other))))
+			return true;
+	}
+	return false;
+}
+
+void DeleteUserEntryList(BList* ranges)
+{
+	if (ranges == nullptr)
+		return;
+	for (int32 i = 0; i < ranges->CountItems(); i++)
+		delete static_cast<UserEntry*>(ranges->ItemAt(i));
+	delete ranges;
+}
+
 bool CheckRangeOverlap(BList* ranges, DetailsAsker& asker)
 {
 	int32 count = ranges != nullptr ? ranges->CountItems() : 0;
 	for (int32 i = 0; i < count; i++) {
-		const UserEntry* a = static_cast<const UserEntry*>(ranges->ItemAt(i));
-		for (int32 j = 0; j < count; j++) {
-			if (i == j)
-				continue;
-			const UserEntry* b = static_cast<const UserEntry*>(ranges->ItemAt(j));
-			if (UserEntriesOverlap(*a, *b)) {
-				stops(kQuestionOverlappingRanges, asker);
-				return false;
-			}
+		if (UserEntryOverlapsAnother(ranges, i)) {
+			stops(kQuestionOverlappingRanges, asker);
+			return false;
 		}
 	}
 	return true;
@@ -172,7 +177,7 @@ bool ValidateEntryDetails(const EntryDetails& details, DetailsAsker& asker, bool
 		if (ranges == nullptr || ranges->CountItems() == 0)
 			stops(kQuestionUnreadableRange, asker);
 		bool separate = CheckRangeOverlap(ranges, asker);
-		deleteRanges(ranges);
+		DeleteUserEntryList(ranges);
 		if (!separate) {
 			if (!askAll)
 				return false;

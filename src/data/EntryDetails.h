@@ -91,6 +91,11 @@ bool CheckEntryZeros(const EntryDetails& details, DetailsAsker& asker, bool askA
 // True when ranges a and b overlap: an inclusive bound of one lies within
 // the other (ranges that only touch overlap).
 bool UserEntriesOverlap(const UserEntry& a, const UserEntry& b);
+// True when item index of ranges (UserEntry items) overlaps another of them.
+bool UserEntryOverlapsAnother(const BList* ranges, int32 index);
+// Deletes a list that ProductEntry::MakeUserEntryList made: its items, then
+// the list; null does nothing.
+void DeleteUserEntryList(BList* ranges);
 // True when no two of ranges (UserEntry items; null is none) overlap, an
 // inclusive bound of one lying within the other; otherwise asks once about
 // the overlap and gives false.
