@@ -5,6 +5,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QClipboard>
+#include <QEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QString>
@@ -45,5 +46,23 @@ inline void pasteNothing(QWidget* widget)
 	}
 	clipboard->clear();
 }
+
+// Counts the drags a text view starts, installed as an event filter on its
+// viewport: Qt parents each drag object there, the one child that is not a
+// widget.
+class DragCounter : public QObject {
+public:
+	bool eventFilter(QObject*, QEvent* event) override
+	{
+		if (event->type() == QEvent::ChildAdded) {
+			QObject* child = static_cast<QChildEvent*>(event)->child();
+			if (child != nullptr && !child->isWidgetType())
+				drags++;
+		}
+		return false;
+	}
+
+	int drags = 0;
+};
 
 #endif // GUI_TEST_SUPPORT_H

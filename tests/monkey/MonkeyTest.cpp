@@ -270,23 +270,6 @@ std::vector<std::string> menuLabels(BMenu* menu)
 	return labels;
 }
 
-// Counts the drags a text view starts: Qt parents each drag object to the
-// view's viewport, where it is the one child that is not a widget.
-class DragCounter : public QObject {
-public:
-	bool eventFilter(QObject*, QEvent* event) override
-	{
-		if (event->type() == QEvent::ChildAdded) {
-			QObject* child = static_cast<QChildEvent*>(event)->child();
-			if (child != nullptr && !child->isWidgetType())
-				fDrags++;
-		}
-		return false;
-	}
-
-	int fDrags = 0;
-};
-
 class Monkey : public QObject {
 public:
 	explicit Monkey(const Settings& settings) :
@@ -599,8 +582,8 @@ void Monkey::step()
 			fail("the auto-scroll timer of a field runs on after a drag out of it");
 		fDragSource = nullptr;
 	}
-	if (fDragCounter.fDrags > 1)
-		fail("one drag out of a field started " + std::to_string(fDragCounter.fDrags) + " drags");
+	if (fDragCounter.drags > 1)
+		fail("one drag out of a field started " + std::to_string(fDragCounter.drags) + " drags");
 	if (fDrag.active && fDrag.released && fStep - fDrag.releasedAt > 200)
 		fail("a drag did not end after its button was released");
 	if (fDrag.active && !fDrag.released) {
@@ -921,7 +904,7 @@ void Monkey::dragBetween(BTextView* from, BTextView* to)
 	QString text = QString::fromUtf8(from->Text());
 	if (fDragSource != nullptr)
 		fDragSource->removeEventFilter(&fDragCounter);
-	fDragCounter.fDrags = 0;
+	fDragCounter.drags = 0;
 	fDragSource = source;
 	fDragWatchEnd = fStep + 30;
 	source->installEventFilter(&fDragCounter);

@@ -26,23 +26,6 @@ public:
 	int32 pings = 0;
 };
 
-// Counts the drags a text view starts: Qt parents each drag object to the
-// view's viewport, the one child there that is not a widget.
-class DragCounter : public QObject {
-public:
-	bool eventFilter(QObject*, QEvent* event) override
-	{
-		if (event->type() == QEvent::ChildAdded) {
-			QObject* child = static_cast<QChildEvent*>(event)->child();
-			if (child != nullptr && !child->isWidgetType())
-				drags++;
-		}
-		return false;
-	}
-
-	int drags = 0;
-};
-
 class DragTest : public WidgetsTest {
 protected:
 	void SetUp() override
