@@ -87,7 +87,7 @@ std::string containerBytes(const uint8_t* data, size_t size)
 {
 	MemorySource source(data, size);
 	BPrivate::ResourceLayout layout;
-	if (BPrivate::LocateResourceBlock(source, size, &layout) != B_OK)
+	if (BPrivate::locate_resource_block(source, size, &layout) != B_OK)
 		return std::string();
 	return std::string((const char*)data, std::min<uint64>(layout.imageEnd, size));
 }

@@ -5,7 +5,7 @@
 
 namespace BPrivate {
 
-ssize_t ReadFullyAt(int fd, off_t position, void* buffer, size_t size)
+ssize_t read_fully_at(int fd, off_t position, void* buffer, size_t size)
 {
 	size_t done = 0;
 	while (done < size) {
@@ -22,7 +22,7 @@ ssize_t ReadFullyAt(int fd, off_t position, void* buffer, size_t size)
 	return (ssize_t)done;
 }
 
-ssize_t WriteFullyAt(int fd, off_t position, const void* buffer, size_t size)
+ssize_t write_fully_at(int fd, off_t position, const void* buffer, size_t size)
 {
 	size_t done = 0;
 	while (done < size) {

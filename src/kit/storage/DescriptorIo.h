@@ -10,11 +10,11 @@ namespace BPrivate {
 // Reads size bytes at position, retrying short and interrupted reads. The
 // number of bytes read (less than size only at the end of the file), or a
 // negative status.
-ssize_t ReadFullyAt(int fd, off_t position, void* buffer, size_t size);
+ssize_t read_fully_at(int fd, off_t position, void* buffer, size_t size);
 
 // Writes size bytes at position, retrying short and interrupted writes.
 // size, or a negative status.
-ssize_t WriteFullyAt(int fd, off_t position, const void* buffer, size_t size);
+ssize_t write_fully_at(int fd, off_t position, const void* buffer, size_t size);
 
 } // namespace BPrivate
 

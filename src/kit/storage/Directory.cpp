@@ -8,7 +8,7 @@
 #include <string>
 #include <sys/stat.h>
 
-using BPrivate::StorePath;
+using BPrivate::store_path;
 
 BDirectory::BDirectory() :
 	fPath(nullptr),
@@ -44,7 +44,7 @@ BDirectory& BDirectory::operator=(const BDirectory& other)
 	if (this == &other)
 		return *this;
 	Unset();
-	fStatus = other.fPath != nullptr ? StorePath(other.fPath, &fPath) : other.fStatus;
+	fStatus = other.fPath != nullptr ? store_path(other.fPath, &fPath) : other.fStatus;
 	return *this;
 }
 
@@ -56,7 +56,7 @@ status_t BDirectory::SetTo(const entry_ref* ref)
 		return fStatus;
 	}
 	std::string path;
-	status_t status = BPrivate::JoinPath(ref->directory, ref->name, false, &path);
+	status_t status = BPrivate::join_path(ref->directory, ref->name, false, &path);
 	if (status != B_OK) {
 		Unset();
 		fStatus = status;
@@ -69,7 +69,7 @@ status_t BDirectory::SetTo(const char* path)
 {
 	Unset();
 	std::string normalized;
-	fStatus = BPrivate::NormalizePath(path, &normalized);
+	fStatus = BPrivate::normalize_path(path, &normalized);
 	if (fStatus != B_OK)
 		return fStatus;
 	struct stat info;
@@ -81,7 +81,7 @@ status_t BDirectory::SetTo(const char* path)
 		fStatus = B_NOT_A_DIRECTORY;
 		return fStatus;
 	}
-	fStatus = StorePath(normalized.c_str(), &fPath);
+	fStatus = store_path(normalized.c_str(), &fPath);
 	return fStatus;
 }
 
@@ -102,7 +102,7 @@ bool BDirectory::Contains(const char* path) const
 	if (fPath == nullptr || path == nullptr || path[0] == '\0')
 		return false;
 	std::string full;
-	if (BPrivate::JoinPath(fPath, path, true, &full) != B_OK)
+	if (BPrivate::join_path(fPath, path, true, &full) != B_OK)
 		return false;
 	// An absolute path counts when it lies inside the folder.
 	std::string prefix = fPath;

@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-using BPrivate::DuplicateString;
+using BPrivate::duplicate_string;
 
 namespace {
 
@@ -28,7 +28,7 @@ status_t replaceText(char** target, const char* value)
 {
 	char* copy = nullptr;
 	if (value != nullptr) {
-		copy = DuplicateString(value);
+		copy = duplicate_string(value);
 		if (copy == nullptr)
 			return B_NO_MEMORY;
 	}
@@ -40,7 +40,7 @@ status_t replaceText(char** target, const char* value)
 std::string refPath(const entry_ref& ref)
 {
 	std::string path;
-	if (BPrivate::JoinPath(ref.directory, ref.name, false, &path) != B_OK)
+	if (BPrivate::join_path(ref.directory, ref.name, false, &path) != B_OK)
 		return std::string();
 	return path;
 }
@@ -67,8 +67,8 @@ status_t resolveLinks(std::string* path)
 			return errno_to_status(errno);
 		target[length] = '\0';
 		std::string directory, leaf, next;
-		BPrivate::SplitPath(*path, &directory, &leaf);
-		status_t status = BPrivate::JoinPath(directory.c_str(), target, true, &next);
+		BPrivate::split_path(*path, &directory, &leaf);
+		status_t status = BPrivate::join_path(directory.c_str(), target, true, &next);
 		if (status != B_OK)
 			return status;
 		*path = next;
@@ -85,8 +85,8 @@ entry_ref::entry_ref() :
 }
 
 entry_ref::entry_ref(const char* directory, const char* name) :
-	directory(DuplicateString(directory)),
-	name(DuplicateString(name))
+	directory(duplicate_string(directory)),
+	name(duplicate_string(name))
 {
 }
 
@@ -130,11 +130,11 @@ status_t get_ref_for_path(const char* path, entry_ref* ref)
 	if (ref == nullptr)
 		return B_BAD_VALUE;
 	std::string normalized;
-	status_t status = BPrivate::NormalizePath(path, &normalized);
+	status_t status = BPrivate::normalize_path(path, &normalized);
 	if (status != B_OK)
 		return status;
 	std::string directory, leaf;
-	BPrivate::SplitPath(normalized, &directory, &leaf);
+	BPrivate::split_path(normalized, &directory, &leaf);
 	status = folderStatus(directory.c_str());
 	if (status != B_OK)
 		return status;
@@ -202,7 +202,7 @@ status_t BEntry::SetTo(const char* path, bool traverse)
 {
 	Unset();
 	std::string normalized;
-	fStatus = BPrivate::NormalizePath(path, &normalized);
+	fStatus = BPrivate::normalize_path(path, &normalized);
 	if (fStatus == B_OK && traverse)
 		fStatus = resolveLinks(&normalized);
 	if (fStatus == B_OK)
@@ -220,7 +220,7 @@ status_t BEntry::SetTo(const BDirectory* directory, const char* path, bool trave
 		return fStatus;
 	}
 	std::string joined;
-	status_t status = BPrivate::JoinPath(directory->Path(), path, true, &joined);
+	status_t status = BPrivate::join_path(directory->Path(), path, true, &joined);
 	if (status != B_OK) {
 		Unset();
 		fStatus = status;

@@ -89,7 +89,7 @@ status_t BFile::SetTo(const char* path, uint32 openMode)
 	std::string normalized;
 	fStatus = openFlags(openMode, &flags);
 	if (fStatus == B_OK)
-		fStatus = BPrivate::NormalizePath(path, &normalized);
+		fStatus = BPrivate::normalize_path(path, &normalized);
 	if (fStatus != B_OK)
 		return fStatus;
 
@@ -126,7 +126,7 @@ status_t BFile::SetTo(const char* path, uint32 openMode)
 		close(fd);
 		return fStatus;
 	}
-	fPath = BPrivate::DuplicateString(resolved);
+	fPath = BPrivate::duplicate_string(resolved);
 	if (fPath == nullptr) {
 		close(fd);
 		fStatus = B_NO_MEMORY;
@@ -164,7 +164,7 @@ status_t BFile::SetTo(const BDirectory* directory, const char* path, uint32 open
 {
 	std::string joined;
 	if (directory == nullptr || directory->InitCheck() != B_OK
-		|| BPrivate::JoinPath(directory->Path(), path, true, &joined) != B_OK) {
+		|| BPrivate::join_path(directory->Path(), path, true, &joined) != B_OK) {
 		Unset();
 		fStatus = B_BAD_VALUE;
 		return fStatus;
@@ -234,7 +234,7 @@ ssize_t BFile::ReadAt(off_t position, void* buffer, size_t size)
 		return B_NO_INIT;
 	if ((buffer == nullptr && size > 0) || position < 0)
 		return B_BAD_VALUE;
-	return BPrivate::ReadFullyAt(fFd, position, buffer, size);
+	return BPrivate::read_fully_at(fFd, position, buffer, size);
 }
 
 ssize_t BFile::WriteAt(off_t position, const void* buffer, size_t size)
@@ -243,7 +243,7 @@ ssize_t BFile::WriteAt(off_t position, const void* buffer, size_t size)
 		return B_NO_INIT;
 	if ((buffer == nullptr && size > 0) || position < 0)
 		return B_BAD_VALUE;
-	return BPrivate::WriteFullyAt(fFd, position, buffer, size);
+	return BPrivate::write_fully_at(fFd, position, buffer, size);
 }
 
 off_t BFile::Seek(off_t position, uint32 seekMode)

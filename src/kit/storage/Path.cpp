@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-using BPrivate::StorePath;
+using BPrivate::store_path;
 
 BPath::BPath() :
 	fPath(nullptr),
@@ -50,7 +50,7 @@ BPath& BPath::operator=(const BPath& other)
 	if (this == &other)
 		return *this;
 	Unset();
-	fStatus = other.fPath != nullptr ? StorePath(other.fPath, &fPath) : other.fStatus;
+	fStatus = other.fPath != nullptr ? store_path(other.fPath, &fPath) : other.fStatus;
 	return *this;
 }
 
@@ -83,10 +83,10 @@ status_t BPath::SetTo(const char* directory, const char* leaf, bool /*normalize*
 	// written against the BeOS signature.
 	Unset();
 	std::string joined;
-	fStatus = BPrivate::JoinPath(directory, leaf, false, &joined);
+	fStatus = BPrivate::join_path(directory, leaf, false, &joined);
 	if (fStatus != B_OK)
 		return fStatus;
-	fStatus = StorePath(joined.c_str(), &fPath);
+	fStatus = store_path(joined.c_str(), &fPath);
 	return fStatus;
 }
 
@@ -141,7 +141,7 @@ status_t BPath::GetParent(BPath* parent) const
 	if (strcmp(fPath, "/") == 0)
 		return B_ENTRY_NOT_FOUND;
 	std::string directory, leaf;
-	BPrivate::SplitPath(fPath, &directory, &leaf);
+	BPrivate::split_path(fPath, &directory, &leaf);
 	return parent->SetTo(directory.c_str());
 }
 

@@ -7,7 +7,7 @@
 
 namespace BPrivate {
 
-status_t NormalizePath(const char* path, std::string* normalized)
+status_t normalize_path(const char* path, std::string* normalized)
 {
 	if (path == nullptr || path[0] == '\0')
 		return B_BAD_VALUE;
@@ -49,25 +49,25 @@ status_t NormalizePath(const char* path, std::string* normalized)
 	return B_OK;
 }
 
-status_t JoinPath(
+status_t join_path(
 	const char* directory, const char* leaf, bool allowAbsoluteLeaf, std::string* joined)
 {
 	if (directory == nullptr || directory[0] == '\0')
 		return B_BAD_VALUE;
 	if (leaf == nullptr || leaf[0] == '\0')
-		return NormalizePath(directory, joined);
+		return normalize_path(directory, joined);
 	if (leaf[0] == '/') {
 		if (!allowAbsoluteLeaf)
 			return B_BAD_VALUE;
-		return NormalizePath(leaf, joined);
+		return normalize_path(leaf, joined);
 	}
 	std::string combined = directory;
 	combined += '/';
 	combined += leaf;
-	return NormalizePath(combined.c_str(), joined);
+	return normalize_path(combined.c_str(), joined);
 }
 
-void SplitPath(const std::string& path, std::string* directory, std::string* leaf)
+void split_path(const std::string& path, std::string* directory, std::string* leaf)
 {
 	size_t slash = path.rfind('/');
 	if (path == "/" || slash == std::string::npos) {
@@ -79,16 +79,16 @@ void SplitPath(const std::string& path, std::string* directory, std::string* lea
 	*leaf = path.substr(slash + 1);
 }
 
-char* DuplicateString(const char* text)
+char* duplicate_string(const char* text)
 {
 	if (text == nullptr)
 		return nullptr;
 	return strdup(text);
 }
 
-status_t StorePath(const char* path, char** copy)
+status_t store_path(const char* path, char** copy)
 {
-	*copy = DuplicateString(path);
+	*copy = duplicate_string(path);
 	return *copy != nullptr ? B_OK : B_NO_MEMORY;
 }
 

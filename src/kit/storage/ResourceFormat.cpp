@@ -278,7 +278,7 @@ struct Slot {
 
 } // namespace
 
-uint32 ResourceChecksum(const uint8* bytes, size_t length)
+uint32 resource_checksum(const uint8* bytes, size_t length)
 {
 	uint32 sum = 0;
 	size_t i = 0;
@@ -290,7 +290,7 @@ uint32 ResourceChecksum(const uint8* bytes, size_t length)
 	return sum + rest;
 }
 
-status_t LocateResourceBlock(ResourceSource& source, uint64 fileSize, ResourceLayout* layout)
+status_t locate_resource_block(ResourceSource& source, uint64 fileSize, ResourceLayout* layout)
 {
 	*layout = ResourceLayout();
 	if (fileSize == 0) {
@@ -356,7 +356,7 @@ private:
 
 } // namespace
 
-status_t ParseResourceBlock(ResourceSource& source, uint64 base, uint64 length, bool* bigEndian,
+status_t parse_resource_block(ResourceSource& source, uint64 base, uint64 length, bool* bigEndian,
 	std::vector<ResourceItem>* items)
 {
 	items->clear();
@@ -421,7 +421,7 @@ status_t ParseResourceBlock(ResourceSource& source, uint64 base, uint64 length, 
 	uint64 tableEnd = tableSize - kTrailerSize;
 	uint32 storedChecksum = tableReader.U32(tableEnd);
 	uint32 terminator = tableReader.U32(tableEnd + 4);
-	if (terminator == 0 && storedChecksum != ResourceChecksum(table.data(), tableEnd))
+	if (terminator == 0 && storedChecksum != resource_checksum(table.data(), tableEnd))
 		return B_BAD_DATA;
 
 	std::vector<ResourceItem> bySlot(slots.size());
@@ -485,14 +485,14 @@ status_t ParseResourceBlock(ResourceSource& source, uint64 base, uint64 length, 
 	return B_OK;
 }
 
-status_t ParseResourceBlock(
+status_t parse_resource_block(
 	const uint8* block, size_t length, bool* bigEndian, std::vector<ResourceItem>* items)
 {
 	MemorySource source(block, length);
-	return ParseResourceBlock(source, 0, length, bigEndian, items);
+	return parse_resource_block(source, 0, length, bigEndian, items);
 }
 
-status_t PlanResourceBlock(
+status_t plan_resource_block(
 	const std::vector<ResourceItem>& items, bool bigEndian, ResourceBlockPlan* plan)
 {
 	uint64 count = items.size();
@@ -566,7 +566,7 @@ status_t PlanResourceBlock(
 		}
 	}
 	info.PutSeparator();
-	info.PutU32(ResourceChecksum(table.data(), table.size()));
+	info.PutU32(resource_checksum(table.data(), table.size()));
 	info.PutU32(0);
 	plan->dataSize = dataSize;
 	return B_OK;

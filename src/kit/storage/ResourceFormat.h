@@ -58,16 +58,16 @@ public:
 // B_UNSUPPORTED for an ELF32 whose segment alignment is not a power of two
 // or above 10 MiB; a file of no known kind is B_OK with
 // ResourceContainer::kUnknown.
-status_t LocateResourceBlock(ResourceSource& source, uint64 fileSize, ResourceLayout* layout);
+status_t locate_resource_block(ResourceSource& source, uint64 fileSize, ResourceLayout* layout);
 
 // Parses the block of length bytes at base of source into items, in slot
 // order, and reports its byte order. Only the headers, the index and the
 // info table are read; each item's data is left in the source at its
 // offset. B_BAD_DATA for any corruption; nothing outside the block is read.
-status_t ParseResourceBlock(ResourceSource& source, uint64 base, uint64 length, bool* bigEndian,
+status_t parse_resource_block(ResourceSource& source, uint64 base, uint64 length, bool* bigEndian,
 	std::vector<ResourceItem>* items);
 // The same for a block in memory; item offsets are relative to block.
-status_t ParseResourceBlock(
+status_t parse_resource_block(
 	const uint8* block, size_t length, bool* bigEndian, std::vector<ResourceItem>* items);
 
 // The canonical block for items, without their data: head is the header,
@@ -82,11 +82,11 @@ struct ResourceBlockPlan {
 
 // Plans the block for items in the given byte order. B_BAD_VALUE when the
 // items cannot be expressed (too many, a name or data too large).
-status_t PlanResourceBlock(
+status_t plan_resource_block(
 	const std::vector<ResourceItem>& items, bool bigEndian, ResourceBlockPlan* plan);
 
 // The info-table checksum of length bytes.
-uint32 ResourceChecksum(const uint8* bytes, size_t length);
+uint32 resource_checksum(const uint8* bytes, size_t length);
 
 } // namespace BPrivate
 

@@ -29,8 +29,8 @@ using BPrivate::ResourceBlockPlan;
 using BPrivate::ResourceContainer;
 using BPrivate::ResourceItem;
 using BPrivate::ResourceLayout;
+using BPrivate::write_step_fault;
 using BPrivate::WriteStep;
-using BPrivate::WriteStepFault;
 
 namespace {
 
@@ -51,7 +51,7 @@ const size_t kMaxLeafInTemporary = 200;
 
 status_t readFully(int fd, uint64 position, void* buffer, size_t size)
 {
-	ssize_t count = BPrivate::ReadFullyAt(fd, (off_t)position, buffer, size);
+	ssize_t count = BPrivate::read_fully_at(fd, (off_t)position, buffer, size);
 	if (count < 0)
 		return (status_t)count;
 	// A file shorter than its own headers say.
@@ -77,7 +77,7 @@ private:
 // The system calls of a write, each behind the seam.
 status_t stepFailure(WriteStep step)
 {
-	int fault = WriteStepFault(step);
+	int fault = write_step_fault(step);
 	return fault != 0 ? errno_to_status(fault) : B_OK;
 }
 
@@ -86,7 +86,7 @@ status_t seamWriteAt(int fd, uint64 position, const void* buffer, size_t size)
 	status_t status = stepFailure(WriteStep::kWrite);
 	if (status != B_OK)
 		return status;
-	ssize_t count = BPrivate::WriteFullyAt(fd, (off_t)position, buffer, size);
+	ssize_t count = BPrivate::write_fully_at(fd, (off_t)position, buffer, size);
 	return count < 0 ? (status_t)count : B_OK;
 }
 
@@ -154,7 +154,7 @@ status_t seamCopy(int in, uint64 from, int out, uint64 position, uint64 length)
 		size_t size = (size_t)std::min<uint64>(chunk.size(), length);
 		status = readFully(in, from, chunk.data(), size);
 		if (status == B_OK) {
-			ssize_t written = BPrivate::WriteFullyAt(out, (off_t)position, chunk.data(), size);
+			ssize_t written = BPrivate::write_fully_at(out, (off_t)position, chunk.data(), size);
 			if (written < 0)
 				status = (status_t)written;
 		}
@@ -449,14 +449,14 @@ status_t BResources::Private::Load()
 	uint64 fileSize = info.st_size;
 
 	DescriptorSource source(sourceFd);
-	status_t status = BPrivate::LocateResourceBlock(source, fileSize, &layout);
+	status_t status = BPrivate::locate_resource_block(source, fileSize, &layout);
 	if (status != B_OK)
 		return status;
 	bigEndian = layout.nativeBigEndian;
 	stored.clear();
 	if (!layout.hasBlock)
 		return B_OK;
-	return BPrivate::ParseResourceBlock(
+	return BPrivate::parse_resource_block(
 		source, layout.base, fileSize - layout.base, &bigEndian, &stored);
 }
 
@@ -630,12 +630,12 @@ status_t BResources::Private::Write(bool* renamed)
 	target.hasBlock = true;
 
 	ResourceBlockPlan plan;
-	status_t status = BPrivate::PlanResourceBlock(items, targetBigEndian, &plan);
+	status_t status = BPrivate::plan_resource_block(items, targetBigEndian, &plan);
 	if (status != B_OK)
 		return status;
 
 	std::string directory, leaf;
-	BPrivate::SplitPath(path, &directory, &leaf);
+	BPrivate::split_path(path, &directory, &leaf);
 	int folder = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 	if (folder < 0)
 		return errno_to_status(errno);

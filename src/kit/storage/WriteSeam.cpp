@@ -11,13 +11,13 @@ std::atomic<void*> gCookie{nullptr};
 
 } // namespace
 
-void SetWriteStepHook(WriteStepHook hook, void* cookie)
+void set_write_step_hook(WriteStepHook hook, void* cookie)
 {
 	gCookie = cookie;
 	gHook = hook;
 }
 
-int WriteStepFault(WriteStep step)
+int write_step_fault(WriteStep step)
 {
 	WriteStepHook hook = gHook;
 	return hook != nullptr ? hook(step, gCookie) : 0;

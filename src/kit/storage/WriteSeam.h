@@ -25,10 +25,10 @@ enum class WriteStep {
 // default) runs every step. One hook for the whole process; set it while
 // no write runs.
 typedef int (*WriteStepHook)(WriteStep step, void* cookie);
-void SetWriteStepHook(WriteStepHook hook, void* cookie);
+void set_write_step_hook(WriteStepHook hook, void* cookie);
 
 // What the hook says of step: 0 to run it, or the errno to fail with.
-int WriteStepFault(WriteStep step);
+int write_step_fault(WriteStep step);
 
 } // namespace BPrivate
 

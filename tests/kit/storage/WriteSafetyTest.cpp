@@ -99,8 +99,8 @@ struct Faults {
 
 class SeamScope {
 public:
-	explicit SeamScope(Faults* faults) { BPrivate::SetWriteStepHook(Faults::Hook, faults); }
-	~SeamScope() { BPrivate::SetWriteStepHook(nullptr, nullptr); }
+	explicit SeamScope(Faults* faults) { BPrivate::set_write_step_hook(Faults::Hook, faults); }
+	~SeamScope() { BPrivate::set_write_step_hook(nullptr, nullptr); }
 };
 
 class WriteSafetyTest : public testing::Test {
@@ -334,7 +334,7 @@ TEST_F(WriteSafetyTest, KilledWritersLeaveAReadableFileAndNoGrowingLeftovers)
 				close(ready[0]);
 				static Faults faults;
 				faults.noUnnamed = noUnnamed;
-				BPrivate::SetWriteStepHook(Faults::Hook, &faults);
+				BPrivate::set_write_step_hook(Faults::Hook, &faults);
 				std::string data(4 << 20, 'a');
 				for (int round = 0;; round++) {
 					data[round % data.size()]++;
