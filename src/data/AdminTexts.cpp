@@ -28,18 +28,6 @@ size_t characterLength(const std::string& text, size_t offset)
 	return (size_t)Utf8CharacterLength(text.c_str() + offset, text.size() - offset);
 }
 
-// Start of the character that ends just before offset (offset > 0).
-size_t previousCharacter(const std::string& text, size_t offset)
-{
-	for (size_t start = offset - 1; start + 4 >= offset; start--) {
-		if (!Utf8IsContinuation(text[start]))
-			return characterLength(text, start) == offset - start ? start : offset - 1;
-		if (start == 0)
-			break;
-	}
-	return offset - 1;
-}
-
 // The exchange rates as shown: one entry per line, spaces where the stored
 // form has hyphens.
 void toShownRates(char* text)
@@ -69,7 +57,7 @@ std::string toStoredRates(const char* shown)
 				break;
 			case '(':
 				if (i > 0) {
-					size_t start = previousCharacter(text, i);
+					size_t start = Utf8PreviousCharacterStart(text.data(), text.size(), i);
 					text.replace(start, i - start, "-");
 					i = start + 1;
 				}

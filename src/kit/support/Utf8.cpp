@@ -48,6 +48,19 @@ size_t Utf8CharacterStart(const char* text, size_t length, size_t offset)
 	return offset;
 }
 
+size_t Utf8PreviousCharacterStart(const char* text, size_t length, size_t offset)
+{
+	for (size_t start = offset - 1; start + 4 >= offset; start--) {
+		if (!Utf8IsContinuation(text[start])) {
+			size_t whole = (size_t)Utf8CharacterLength(text + start, length - start);
+			return whole == offset - start ? start : offset - 1;
+		}
+		if (start == 0)
+			break;
+	}
+	return offset - 1;
+}
+
 size_t Utf8FitLength(const char* text, size_t length, size_t maxBytes)
 {
 	if (length <= maxBytes)

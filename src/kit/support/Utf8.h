@@ -27,6 +27,12 @@ int32 Utf8CharacterLength(const char* text, size_t available);
 // part of a character on either side.
 size_t Utf8CharacterStart(const char* text, size_t length, size_t offset);
 
+// The start of the character that ends just before offset, in text of
+// length bytes (0 < offset <= length): where a whole character starts whose
+// last byte is at offset - 1, otherwise offset - 1, so that bytes that do
+// not form a character are stepped over one at a time.
+size_t Utf8PreviousCharacterStart(const char* text, size_t length, size_t offset);
+
 // The number of leading bytes of text that fit into maxBytes without
 // cutting a character in two: the whole text when it fits, otherwise the
 // longest prefix of at most maxBytes that ends at a character boundary.

@@ -93,4 +93,32 @@ TEST(Utf8Test, CharacterLength)
 	EXPECT_EQ(Utf8CharacterLength(nullptr, 4), 0);
 }
 
+TEST(Utf8Test, PreviousCharacterStartStepsBackOverAWholeCharacter)
+{
+	struct Row {
+		const char* name;
+		std::string text;
+		size_t offset;
+		size_t expected;
+	};
+	const std::string mixed = "a" + kTwoByte + kThreeByte + kFourByte + "z";
+	const std::vector<Row> rows = {
+		{"after an ASCII byte", mixed, 1, 0},
+		{"after a two-byte character", mixed, 3, 1},
+		{"after a three-byte character", mixed, 6, 3},
+		{"after a four-byte character", mixed, 10, 6},
+		{"at the end", mixed, 11, 10},
+		{"a character at the very start", kFourByte, 4, 0},
+		{"inside a character: the byte alone", mixed, 5, 4},
+		{"stray continuation bytes one at a time", "a\x80\x80\x80\x80\x80", 6, 5},
+		{"a sequence cut short", "a\xE2\x82(", 3, 2},
+		{"a lead whose sequence runs past offset", kThreeByte + "(", 2, 1},
+	};
+	for (const Row& row : rows) {
+		SCOPED_TRACE(row.name);
+		EXPECT_EQ(
+			Utf8PreviousCharacterStart(row.text.data(), row.text.size(), row.offset), row.expected);
+	}
+}
+
 } // namespace
