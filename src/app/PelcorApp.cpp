@@ -24,16 +24,6 @@ const char kSignature[] = "application/x-vnd.pelcor-author";
 const char kDesktopEntry[] = "com.pelcor.author";
 const char kProgramName[] = "pelcor-author";
 
-// The Remitto file's path, or null when it cannot be named.
-Str remittoPath()
-{
-	entry_ref ref;
-	BPath path;
-	if (GetRemittoRef(&ref) != B_OK || path.SetTo(&ref) != B_OK)
-		return Str();
-	return Str(path.Path());
-}
-
 } // namespace
 
 PelcorApp::PelcorApp() :
@@ -118,7 +108,7 @@ void PelcorApp::openAuthorWindow(const BMessage* gone)
 
 bool PelcorApp::askToStoreOverChanges()
 {
-	Str path = remittoPath();
+	Str path = RemittoPath();
 	Str text("The Remitto file '");
 	text += (const char*)path != nullptr ? (const char*)path : kRemittoAppName;
 	text += "' was changed by another program after it was opened. Store your product list "
@@ -132,7 +122,7 @@ bool PelcorApp::askToStoreOverChanges()
 void PelcorApp::reportFailedSave(status_t status)
 {
 	Str text("The product entries could not be stored in the Remitto file");
-	Str path = remittoPath();
+	Str path = RemittoPath();
 	if ((const char*)path != nullptr) {
 		text += " '";
 		text += path;
@@ -152,7 +142,7 @@ void PelcorApp::reportFailedSave(status_t status)
 // right after storing, so a window would vanish before it could be read.
 void PelcorApp::reportOwnerChanged()
 {
-	Str path = remittoPath();
+	Str path = RemittoPath();
 	fprintf(stderr,
 		"%s: %s: written, but its owner could not be kept: it is now yours (with its old group "
 		"and permissions where you belong to the group)\n",

@@ -1,6 +1,7 @@
 #include "AppResources.h"
 
 #include <Entry.h>
+#include <Path.h>
 #include <Roster.h>
 
 #include <filesystem>
@@ -50,6 +51,15 @@ status_t GetRemittoRef(entry_ref* ref)
 		return status;
 	*ref = executable;
 	return B_OK;
+}
+
+Str RemittoPath()
+{
+	entry_ref ref;
+	BPath path;
+	if (GetRemittoRef(&ref) != B_OK || path.SetTo(&ref) != B_OK)
+		return Str();
+	return Str(path.Path());
 }
 
 status_t OpenAppResources(BFile* file, BResources* resources, uint32 openMode)

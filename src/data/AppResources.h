@@ -20,6 +20,10 @@ void SetRemittoPath(const char* path);
 // must. Otherwise the status of finding the executable or the folder.
 status_t GetRemittoRef(entry_ref* ref);
 
+// The absolute path of the Remitto file, as the user is told it; the null
+// string when GetRemittoRef fails.
+Str RemittoPath();
+
 // Opens the Remitto file with openMode and binds resources to it, keeping
 // its resources. The first failing step's status, B_OK on success.
 status_t OpenAppResources(BFile* file, BResources* resources, uint32 openMode = B_READ_WRITE);
