@@ -5,11 +5,15 @@
 #include "AppResources.h"
 #include "ResizeText.h"
 
+#include <Alert.h>
+#include <Beep.h>
 #include <Menu.h>
 #include <MenuBar.h>
 #include <MenuItem.h>
 #include <Message.h>
 #include <ScrollView.h>
+
+#include <cstring>
 
 AdminWindow::AdminWindow(BWindow* parent) :
 	BWindow(findWindowLocation(parent), "Administration", B_TITLED_WINDOW, 0, B_CURRENT_WORKSPACE),
@@ -17,7 +21,8 @@ AdminWindow::AdminWindow(BWindow* parent) :
 	_menu_bar(nullptr),
 	_text_view(nullptr),
 	_current(0),
-	_parent_messenger()
+	_parent_messenger(),
+	_loaded("")
 {
 	if (parent != nullptr)
 		_parent_messenger = BMessenger(parent);
@@ -71,7 +76,11 @@ void AdminWindow::MessageReceived(BMessage* message)
 
 bool AdminWindow::QuitRequested()
 {
-	SaveText(findChecked());
+	int32 index = findChecked();
+	status_t status = SaveText(index);
+	if (status != B_OK && textChanged() && !askToDiscard(index, status))
+		return false;
+
 	if (_parent != nullptr) {
 		BMessage gone(kMsgWindowGone);
 		_parent_messenger.SendMessage(&gone);
@@ -87,6 +96,8 @@ void AdminWindow::SetupText(int32 index)
 	} else if (IsAdminTextIndex(index)) {
 		FindText(kFirstAdminTextId + index);
 	}
+	if (IsAdminTextIndex(index))
+		_loaded = _text_view->Text();
 
 	if (Lock()) {
 		_text_view->Select(0, 0);
@@ -95,14 +106,14 @@ void AdminWindow::SetupText(int32 index)
 	}
 }
 
-void AdminWindow::SaveText(int32 index)
+status_t AdminWindow::SaveText(int32 index)
 {
 	Str text(_text_view->Text());
-	if (index == kExchangeRatesIndex) {
-		ReplaceAppText(kFirstAdminTextId, StoredExchangeRates(text));
-	} else if (IsAdminTextIndex(index)) {
-		ReplaceText(kFirstAdminTextId + index, text);
-	}
+	if (index == kExchangeRatesIndex)
+		return ReplaceAppText(kFirstAdminTextId, StoredExchangeRates(text));
+	if (IsAdminTextIndex(index))
+		return ReplaceText(kFirstAdminTextId + index, text);
+	return B_OK;
 }
 
 void AdminWindow::FindText(int32 id)
@@ -112,9 +123,9 @@ void AdminWindow::FindText(int32 id)
 	_text_view->SetText(text);
 }
 
-void AdminWindow::ReplaceText(int32 id, Str& text)
+status_t AdminWindow::ReplaceText(int32 id, Str& text)
 {
-	ReplaceAppText(id, text);
+	return ReplaceAppText(id, text);
 }
 
 BRect AdminWindow::findWindowLocation(BWindow* parent)
@@ -151,7 +162,13 @@ void AdminWindow::chooseText(BMessage* message)
 	if (!IsAdminTextIndex(index))
 		return;
 
-	SaveText(_current);
+	// Typing that cannot be stored stays on show, to be stored later or
+	// copied elsewhere; the choice is refused.
+	status_t status = SaveText(_current);
+	if (status != B_OK && textChanged()) {
+		reportUnstoredChoice(_current, status);
+		return;
+	}
 	markContentsMenu(_current, false);
 	markContentsMenu(index, true);
 	SetupText(index);
@@ -172,4 +189,47 @@ void AdminWindow::newParent(BMessage* message)
 		return;
 	_parent = static_cast<BWindow*>(parent);
 	_parent_messenger = messenger;
+}
+
+bool AdminWindow::textChanged() const
+{
+	const char* shown = _text_view->Text();
+	const char* loaded = _loaded;
+	return strcmp(shown != nullptr ? shown : "", loaded != nullptr ? loaded : "") != 0;
+}
+
+// As the author window's failed store names the file: left out when it
+// cannot be named.
+Str AdminWindow::unstoredText(int32 index, status_t status)
+{
+	Str text("The text '");
+	text += IsAdminTextIndex(index) ? gAdminStrings[index] : "";
+	text += "' could not be stored in the Remitto file";
+	Str path = RemittoPath();
+	if ((const char*)path != nullptr) {
+		text += " '";
+		text += path;
+		text += "'";
+	}
+	text += ": ";
+	text += status_text(status);
+	text += ".";
+	return text;
+}
+
+void AdminWindow::reportUnstoredChoice(int32 index, status_t status)
+{
+	Str text = unstoredText(index, status);
+	text += " It is still on show.";
+	BAlert* alert = new BAlert("", text, "OK", nullptr, nullptr, B_WIDTH_AS_USUAL, B_STOP_ALERT);
+	beep();
+	alert->Go();
+}
+
+bool AdminWindow::askToDiscard(int32 index, status_t status)
+{
+	BAlert* alert = new BAlert("", unstoredText(index, status), "Discard", "Keep Open", nullptr,
+		B_WIDTH_AS_USUAL, B_WARNING_ALERT);
+	beep();
+	return alert->Go() == 0;
 }

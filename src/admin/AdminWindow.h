@@ -4,9 +4,10 @@
 #include <Messenger.h>
 #include <Window.h>
 
+#include <Str.h>
+
 class BMenuBar;
 class ResizeText;
-class Str;
 
 // A window is going. The administration window posts it, without fields, to
 // the window that opened it when it closes; that window posts it to the
@@ -24,8 +25,12 @@ inline constexpr char kAdminParentMessenger[] = "messenger";
 
 // Edits the twelve administrative texts of the Remitto file, one at a time,
 // chosen from its "Text" menu. The text on show is stored whenever another
-// is chosen and when the window closes; nothing is reported when the
-// Remitto file cannot be read or written.
+// is chosen and when the window closes. A store that fails is reported only
+// when the text on show is no longer the one loaded, as then the user's
+// typing would be lost: the choice of another text is refused, and closing
+// asks whether to discard the text or keep the window open. A text left as
+// it was loaded goes silently, so that a Remitto file that cannot be read
+// or written can still be browsed.
 class AdminWindow : public BWindow {
 public:
 	// Builds the window beside parent (which may be null) with text 0 on
@@ -33,22 +38,25 @@ public:
 	explicit AdminWindow(BWindow* parent);
 
 	virtual void MessageReceived(BMessage* message);
-	// Stores the text on show and tells the parent, unless it has gone;
-	// always true.
+	// Stores the text on show and tells the parent, unless it has gone.
+	// False, with nothing told, when the store failed on a changed text and
+	// the user keeps the window open.
 	virtual bool QuitRequested();
 
-	// Loads text index (0 to 11) into the view, text 0 in its shown form;
-	// any other index keeps what is shown. Either way the caret goes to
-	// the start.
+	// Loads text index (0 to 11) into the view, text 0 in its shown form,
+	// and keeps what it shows as the loaded text; any other index keeps
+	// what is shown. Either way the caret goes to the start.
 	void SetupText(int32 index);
 	// Stores the view's text as text index (0 to 11), text 0 in its stored
-	// form; any other index stores nothing.
-	void SaveText(int32 index);
+	// form, and returns the store's status; any other index stores nothing
+	// and gives B_OK.
+	status_t SaveText(int32 index);
 	// Loads resource id of the administrative texts into the view as it
 	// is; a missing resource shows empty.
 	void FindText(int32 id);
-	// Stores text and its NUL as resource id of the administrative texts.
-	void ReplaceText(int32 id, Str& text);
+	// Stores text and its NUL as resource id of the administrative texts;
+	// the store's status.
+	status_t ReplaceText(int32 id, Str& text);
 
 	// Beside parent's frame: as high, 120 wider, 20 right of and 20 below
 	// it.
@@ -62,6 +70,13 @@ private:
 	void chooseText(BMessage* message);
 	void parentGone();
 	void newParent(BMessage* message);
+	// Whether the view's text differs from what SetupText last loaded.
+	bool textChanged() const;
+	// The alert's text for text index that could not be stored.
+	static Str unstoredText(int32 index, status_t status);
+	void reportUnstoredChoice(int32 index, status_t status);
+	// True for Discard, false for Keep Open.
+	bool askToDiscard(int32 index, status_t status);
 
 	// The opening window until it announces its end; posts go through
 	// _parent_messenger, which stays harmless should it be gone sooner.
@@ -70,6 +85,8 @@ private:
 	ResizeText* _text_view;
 	int32 _current;
 	BMessenger _parent_messenger;
+	// The view's text as SetupText left it.
+	Str _loaded;
 };
 
 #endif // ADMIN_WINDOW_H

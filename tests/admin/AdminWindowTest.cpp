@@ -380,17 +380,20 @@ TEST_F(AdminTest, ParentGoneWithoutTellingIsHarmless)
 }
 
 // Without a readable Remitto file every text is empty and nothing is
-// stored; the user is told nothing.
+// stored. Browsing the texts is silent; typing that cannot be stored is
+// told when the window closes.
 TEST_F(AdminTest, UnreadableRemittoShowsEmptyAndStoresNothing)
 {
 	struct Row {
 		const char* name;
 		bool exists;
 		std::string contents;
+		const char* reason;
 	};
 	const std::vector<Row> rows = {
-		{"no Remitto file", false, ""},
-		{"not a resource file", true, "this is not a resource file, just some text\n"},
+		{"no Remitto file", false, "", "No such file or directory"},
+		{"not a resource file", true, "this is not a resource file, just some text\n",
+			"Operation not supported"},
 	};
 	for (const Row& row : rows) {
 		SCOPED_TRACE(row.name);
@@ -404,20 +407,25 @@ TEST_F(AdminTest, UnreadableRemittoShowsEmptyAndStoresNothing)
 		openAdmin();
 		AdminViews views(fAdmin);
 		EXPECT_STREQ(views.text->Text(), "");
-		ASSERT_TRUE(fAdmin->Lock());
-		views.text->SetText("Typed (x) here");
-		fAdmin->Unlock();
 		postChoice(4);
 		ASSERT_TRUE(waitMarked(4));
 		EXPECT_STREQ(views.text->Text(), "");
+		EXPECT_EQ(alerts.Shown(), 0);
+		EXPECT_EQ(BPrivate::beep_count(), beeps);
+
 		ASSERT_TRUE(fAdmin->Lock());
 		views.text->SetText("More");
 		fAdmin->Unlock();
+		std::string text =
+			"The text 'Fax/Postal Only Header' could not be stored in the Remitto file '" + fRemitto
+			+ "': " + row.reason + ".";
+		alerts.Expect(text.c_str(), 0);
 		closeAdmin();
 
 		EXPECT_EQ(readFile(fRemitto), before);
-		EXPECT_EQ(alerts.Shown(), 0);
-		EXPECT_EQ(BPrivate::beep_count(), beeps);
+		EXPECT_EQ(alerts.Shown(), 1);
+		EXPECT_TRUE(alerts.Failures().empty()) << alerts.Failures().front();
+		EXPECT_EQ(BPrivate::beep_count(), beeps + 1);
 	}
 }
 
