@@ -6,6 +6,8 @@
 #include "ResizeText.h"
 
 #include <Alert.h>
+#include <AppDefs.h>
+#include <Application.h>
 #include <Beep.h>
 #include <Menu.h>
 #include <MenuBar.h>
@@ -22,7 +24,8 @@ AdminWindow::AdminWindow(BWindow* parent) :
 	_text_view(nullptr),
 	_current(0),
 	_parent_messenger(),
-	_loaded("")
+	_loaded(""),
+	_parent_ended(false)
 {
 	if (parent != nullptr)
 		_parent_messenger = BMessenger(parent);
@@ -85,6 +88,12 @@ bool AdminWindow::QuitRequested()
 		BMessage gone(kMsgWindowGone);
 		_parent_messenger.SendMessage(&gone);
 	}
+	// The author window's end ends the program, unless this window refused
+	// to go then; the program then ends with this window, so it never runs
+	// on without one. Should the application be asking the windows already,
+	// the request finds none left and quits all the same.
+	if (_parent_ended && be_app != nullptr && be_app->CountWindows() == 1)
+		be_app->PostMessage(B_QUIT_REQUESTED);
 	return true;
 }
 
@@ -178,6 +187,7 @@ void AdminWindow::chooseText(BMessage* message)
 void AdminWindow::parentGone()
 {
 	_parent = nullptr;
+	_parent_ended = true;
 }
 
 void AdminWindow::newParent(BMessage* message)
@@ -189,6 +199,7 @@ void AdminWindow::newParent(BMessage* message)
 		return;
 	_parent = static_cast<BWindow*>(parent);
 	_parent_messenger = messenger;
+	_parent_ended = false;
 }
 
 bool AdminWindow::textChanged() const

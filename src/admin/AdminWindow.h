@@ -40,7 +40,9 @@ public:
 	virtual void MessageReceived(BMessage* message);
 	// Stores the text on show and tells the parent, unless it has gone.
 	// False, with nothing told, when the store failed on a changed text and
-	// the user keeps the window open.
+	// the user keeps the window open. When the parent has ended and this is
+	// the last window, the application is asked to quit: the window kept
+	// the program running after the author window had gone.
 	virtual bool QuitRequested();
 
 	// Loads text index (0 to 11) into the view, text 0 in its shown form,
@@ -87,6 +89,8 @@ private:
 	BMessenger _parent_messenger;
 	// The view's text as SetupText left it.
 	Str _loaded;
+	// The parent announced its end and no other took its place.
+	bool _parent_ended;
 };
 
 #endif // ADMIN_WINDOW_H

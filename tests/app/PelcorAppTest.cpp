@@ -33,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include "GuiTestSupport.h"
 #include "TestFiles.h"
 
 #include <grp.h>
@@ -170,6 +171,34 @@ protected:
 				return window;
 		}
 		return nullptr;
+	}
+
+	static AdminWindow* adminWindow()
+	{
+		for (int32 i = 0; i < be_app->CountWindows(); i++) {
+			if (AdminWindow* admin = dynamic_cast<AdminWindow*>(be_app->WindowAt(i)))
+				return admin;
+		}
+		return nullptr;
+	}
+
+	// The text view of the administration window.
+	static BTextView* adminText(BWindow* admin)
+	{
+		BTextView* found = nullptr;
+		std::function<void(BView*)> search = [&](BView* view) {
+			for (int32 i = 0; found == nullptr && i < view->CountChildren(); i++) {
+				found = dynamic_cast<BTextView*>(view->ChildAt(i));
+				if (found == nullptr)
+					search(view->ChildAt(i));
+			}
+		};
+		for (int32 i = 0; found == nullptr && i < admin->CountChildren(); i++) {
+			found = dynamic_cast<BTextView*>(admin->ChildAt(i));
+			if (found == nullptr)
+				search(admin->ChildAt(i));
+		}
+		return found;
 	}
 
 	static int32 adminWindowCount()
@@ -584,20 +613,9 @@ TEST_F(PelcorAppTest, TheChosenRemittoFileIsTheOneReadAndWritten)
 	EXPECT_STREQ(productMenu(window)->Superitem()->Label(), "Elsewhere");
 	click(window, "cash");
 	ASSERT_TRUE(BPrivate::run_until([] { return adminWindowCount() == 1; }));
-	AdminWindow* admin = nullptr;
-	for (int32 i = 0; admin == nullptr && i < be_app->CountWindows(); i++)
-		admin = dynamic_cast<AdminWindow*>(be_app->WindowAt(i));
+	AdminWindow* admin = adminWindow();
 	ASSERT_NE(admin, nullptr);
-	BTextView* rates = nullptr;
-	std::function<void(BView*)> findText = [&](BView* view) {
-		for (int32 i = 0; rates == nullptr && i < view->CountChildren(); i++) {
-			rates = dynamic_cast<BTextView*>(view->ChildAt(i));
-			if (rates == nullptr)
-				findText(view->ChildAt(i));
-		}
-	};
-	for (int32 i = 0; rates == nullptr && i < admin->CountChildren(); i++)
-		findText(admin->ChildAt(i));
+	BTextView* rates = adminText(admin);
 	ASSERT_NE(rates, nullptr);
 	EXPECT_STREQ(rates->Text(), "Dollar (US) 1.00");
 
@@ -717,6 +735,100 @@ TEST_F(PelcorAppTest, OkSaysWhenTheOwnerOfTheRemittoFileCouldNotBeKept)
 		std::vector<int32> prices;
 		EXPECT_EQ(storedNames(&prices), (std::vector<std::string>{"First", "Second"}));
 		EXPECT_EQ(prices, (std::vector<int32>{atoi(row.price), 300}));
+	}
+}
+
+} // namespace
+
+namespace {
+
+// Counts the messages posted to it, to learn that a looper has handled
+// everything posted to it before.
+class MarkerHandler : public BHandler {
+public:
+	void MessageReceived(BMessage*) override { fCount++; }
+
+	int32 fCount = 0;
+};
+
+// The author window's end ends the program, but an administration window
+// holding typing that the Remitto file does not take refuses to go with
+// it: the program runs on with that window alone and ends when it closes,
+// with the text stored or discarded.
+TEST_F(PelcorAppTest, AnAdministrationTextThatCannotBeStoredKeepsTheProgramUntilItCloses)
+{
+	struct Row {
+		const char* name;
+		bool mended;
+		int32 alerts;
+		const char* stored;
+	};
+	const std::vector<Row> rows = {
+		{"stored once the file takes it", true, 1, "Euro 0.92"},
+		{"discarded", false, 2, nullptr},
+	};
+	for (const Row& row : rows) {
+		SCOPED_TRACE(row.name);
+		BPrivate::reset_beep_count();
+		std::string kept = readFile(fRemitto);
+		BPrivate::ScriptedAlerts alerts;
+		std::string unstored =
+			"The text 'Cash Exchange Rates' could not be stored in the Remitto file '" + fRemitto
+			+ "': Bad data.";
+		bool endedWithTheWindow = false;
+		run({}, [&] {
+			BWindow* window = nullptr;
+			ASSERT_TRUE(BPrivate::run_until([&] {
+				window = authorWindow();
+				return window != nullptr && text(window, "author") != "";
+			}));
+			click(window, "cash");
+			ASSERT_TRUE(BPrivate::run_until([] { return adminWindowCount() == 1; }));
+			AdminWindow* admin = adminWindow();
+			BTextView* rates = adminText(admin);
+			ASSERT_NE(rates, nullptr);
+			damage(fRemitto);
+			typeText(BPrivate::view_focus_widget(rates), "Euro 0.92");
+
+			alerts.Expect(unstored.c_str(), 1);
+			click(window, "cancel");
+			ASSERT_TRUE(BPrivate::run_until([&] { return alerts.Shown() == 1; }));
+			EXPECT_TRUE(alerts.Failures().empty()) << alerts.Failures().front();
+			// Whatever the application had to do about the refusal is done
+			// once this marker has arrived.
+			MarkerHandler marker;
+			ASSERT_TRUE(be_app->Lock());
+			be_app->AddHandler(&marker);
+			be_app->Unlock();
+			be_app->PostMessage('mark', &marker);
+			ASSERT_TRUE(BPrivate::run_until([&] { return marker.fCount == 1; }));
+			ASSERT_TRUE(be_app->Lock());
+			be_app->RemoveHandler(&marker);
+			be_app->Unlock();
+			EXPECT_FALSE(BPrivate::app_is_quitting());
+			ASSERT_EQ(be_app->CountWindows(), 1);
+			ASSERT_EQ(be_app->WindowAt(0), admin);
+			EXPECT_STREQ(rates->Text(), "Euro 0.92");
+
+			if (row.mended)
+				writeFile(fRemitto, kept);
+			else
+				alerts.Expect(unstored.c_str(), 0);
+			admin->PostMessage(B_QUIT_REQUESTED);
+			endedWithTheWindow = BPrivate::run_until(
+				[] { return be_app->CountWindows() == 0 && BPrivate::app_is_quitting(); });
+		});
+		EXPECT_TRUE(endedWithTheWindow);
+		EXPECT_TRUE(alerts.Failures().empty()) << alerts.Failures().front();
+		EXPECT_EQ(alerts.Shown(), row.alerts);
+		EXPECT_EQ(BPrivate::beep_count(), row.alerts);
+		if (row.stored != nullptr)
+			EXPECT_STREQ(FindAppText(kFirstAdminTextId), row.stored);
+		else
+			EXPECT_EQ(readFile(fRemitto).substr(0, 4), std::string("RS\0\0", 4));
+		delete fApp;
+		fApp = nullptr;
+		writeFile(fRemitto, kept);
 	}
 }
 
