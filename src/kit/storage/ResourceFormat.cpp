@@ -331,31 +331,6 @@ status_t locate_resource_block(ResourceSource& source, uint64 fileSize, Resource
 	return B_OK;
 }
 
-namespace {
-
-class MemorySource : public ResourceSource {
-public:
-	MemorySource(const uint8* bytes, size_t length) :
-		fBytes(bytes),
-		fLength(length)
-	{
-	}
-
-	status_t ReadAt(uint64 position, void* buffer, size_t size) override
-	{
-		if (!fits(position, size, fLength))
-			return B_BAD_DATA;
-		memcpy(buffer, fBytes + position, size);
-		return B_OK;
-	}
-
-private:
-	const uint8* fBytes;
-	size_t fLength;
-};
-
-} // namespace
-
 status_t parse_resource_block(ResourceSource& source, uint64 base, uint64 length, bool* bigEndian,
 	std::vector<ResourceItem>* items)
 {
@@ -483,13 +458,6 @@ status_t parse_resource_block(ResourceSource& source, uint64 base, uint64 length
 	}
 	*bigEndian = big;
 	return B_OK;
-}
-
-status_t parse_resource_block(
-	const uint8* block, size_t length, bool* bigEndian, std::vector<ResourceItem>* items)
-{
-	MemorySource source(block, length);
-	return parse_resource_block(source, 0, length, bigEndian, items);
 }
 
 status_t plan_resource_block(

@@ -66,9 +66,6 @@ status_t locate_resource_block(ResourceSource& source, uint64 fileSize, Resource
 // offset. B_BAD_DATA for any corruption; nothing outside the block is read.
 status_t parse_resource_block(ResourceSource& source, uint64 base, uint64 length, bool* bigEndian,
 	std::vector<ResourceItem>* items);
-// The same for a block in memory; item offsets are relative to block.
-status_t parse_resource_block(
-	const uint8* block, size_t length, bool* bigEndian, std::vector<ResourceItem>* items);
 
 // The canonical block for items, without their data: head is the header,
 // the index section and the unused section, which the data of the items

@@ -4,7 +4,6 @@
 #include "SupportDefs.h"
 
 #define B_FILE_NAME_LENGTH 256
-#define B_PATH_NAME_LENGTH 1024
 #define B_MIME_TYPE_LENGTH 256
 
 // Open modes of BFile: one access mode, optionally or'ed with the flags.
