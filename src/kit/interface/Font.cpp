@@ -270,9 +270,3 @@ bool BFont::IsFixed() const
 		return fSpacing == B_FIXED_SPACING;
 	return QFontInfo(BPrivate::to_qfont(*this)).fixedPitch();
 }
-
-void BFont::PrintToStream() const
-{
-	resolve();
-	printf("BFont(\"%s\", \"%s\", %.1f)\n", fFamily, fStyle, fSize);
-}

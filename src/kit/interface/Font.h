@@ -12,12 +12,8 @@ typedef char font_style[B_FONT_STYLE_LENGTH + 1];
 enum {
 	B_FONT_FAMILY_AND_STYLE = 0x00000001,
 	B_FONT_SIZE = 0x00000002,
-	B_FONT_SHEAR = 0x00000004,
-	B_FONT_ROTATION = 0x00000008,
 	B_FONT_SPACING = 0x00000010,
-	B_FONT_ENCODING = 0x00000020,
 	B_FONT_FACE = 0x00000040,
-	B_FONT_FLAGS = 0x00000080,
 	B_FONT_ALL = 0x000000ff
 };
 
@@ -28,7 +24,7 @@ enum {
 	B_REGULAR_FACE = 0x0040
 };
 
-enum { B_CHAR_SPACING = 0, B_STRING_SPACING = 1, B_BITMAP_SPACING = 2, B_FIXED_SPACING = 3 };
+enum { B_CHAR_SPACING = 0, B_FIXED_SPACING = 3 };
 
 struct font_height {
 	float ascent;
@@ -68,12 +64,9 @@ public:
 	void GetHeight(font_height* height) const;
 	bool IsFixed() const;
 
-	void PrintToStream() const;
-
 	// Kit-internal: a system font (0 plain, 1 bold, 2 fixed) that takes its
 	// values from the application once there is one.
 	explicit BFont(int32 systemFont);
-	int32 SystemFont() const { return fSystemFont; }
 
 private:
 	void resolve() const;
