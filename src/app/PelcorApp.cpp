@@ -73,19 +73,30 @@ void PelcorApp::windowGoing(BMessage* message)
 	if (message->FindBool(kAuthorWindowList, &store) != B_OK || !store)
 		return;
 
-	// An empty list is not stored, so it overwrites nothing.
-	if (_product_list->CountItems() > 0 && _snapshot.StoreLosesChanges()) {
-		if (!askToStoreOverChanges()) {
-			openAuthorWindow(message);
-			_refused_quits++;
-			return;
-		}
-		// Those changes are the ones the user chose to store over.
-		_snapshot.Retake();
-	}
-
+	// An empty list is not stored, so it overwrites nothing. The store
+	// itself checks again with the file locked, so that a list another
+	// program stores while the question is open, or just after, is asked
+	// about in turn instead of being overwritten.
+	bool changed = _product_list->CountItems() > 0 && _snapshot.StoreLosesChanges();
+	auto mayReplace = [this](const void* records, size_t size) {
+		return _snapshot.MayReplace(records, size);
+	};
 	bool ownerChanged = false;
-	status_t status = ProductEntry::SaveResourceList(_product_list, &ownerChanged);
+	status_t status;
+	do {
+		if (changed) {
+			if (!askToStoreOverChanges()) {
+				openAuthorWindow(message);
+				_refused_quits++;
+				return;
+			}
+			// Those changes are the ones the user chose to store over.
+			_snapshot.AcceptSeen();
+		}
+		status = ProductEntry::SaveResourceList(_product_list, &ownerChanged, mayReplace);
+		changed = true;
+	} while (status == B_CANCELED);
+
 	if (status == B_OK) {
 		if (ownerChanged)
 			reportOwnerChanged();

@@ -15,7 +15,9 @@
 
 RemittoSnapshot::RemittoSnapshot() :
 	_state(),
-	_digest(digestOf(nullptr))
+	_digest(digestOf(nullptr)),
+	_seenState(),
+	_seenDigest(_digest)
 {
 }
 
@@ -29,9 +31,10 @@ BList* RemittoSnapshot::ReadList()
 	return list;
 }
 
-bool RemittoSnapshot::StoreLosesChanges() const
+bool RemittoSnapshot::StoreLosesChanges()
 {
-	if (currentState() == _state)
+	FileState state = currentState();
+	if (state == _state)
 		return false;
 	BFile file;
 	BResources resources;
@@ -40,16 +43,29 @@ bool RemittoSnapshot::StoreLosesChanges() const
 	size_t size = 0;
 	void* data = resources.FindResource(kProductListType, kProductListId, &size);
 	resources.Unset();
-	BList* stored = ProductEntry::ListFromRecords(data, size);
+	bool loses = !MayReplace(data, data != nullptr ? size : 0);
 	free(data);
-	bool loses = stored->CountItems() > 0 && digestOf(stored) != _digest;
-	ProductEntry::DeleteList(stored);
+	// Taken before the list was read: a change in between is seen again.
+	_seenState = state;
 	return loses;
 }
 
-void RemittoSnapshot::Retake()
+bool RemittoSnapshot::MayReplace(const void* records, size_t size)
 {
-	ProductEntry::DeleteList(ReadList());
+	BList* stored = ProductEntry::ListFromRecords(records, size);
+	bool empty = stored->CountItems() == 0;
+	_seenDigest = digestOf(stored);
+	ProductEntry::DeleteList(stored);
+	// What the check under the lock sees is the file as it is now, later
+	// than any state taken before.
+	_seenState = FileState();
+	return empty || _seenDigest == _digest;
+}
+
+void RemittoSnapshot::AcceptSeen()
+{
+	_digest = _seenDigest;
+	_state = _seenState;
 }
 
 RemittoSnapshot::FileState RemittoSnapshot::currentState()

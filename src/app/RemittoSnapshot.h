@@ -23,10 +23,18 @@ public:
 	// or modification time has changed (storing an administration text
 	// changes them too), and it now holds a list that is neither empty nor
 	// the one read. A file that cannot be read as a resource file now holds
-	// nothing to lose (storing into it fails and says so).
-	bool StoreLosesChanges() const;
-	// Takes the file's state and its product list as they are now.
-	void Retake();
+	// nothing to lose (storing into it fails and says so). The list it
+	// found is what AcceptSeen accepts.
+	bool StoreLosesChanges();
+	// For the store's check under the file's lock (SaveResourceList): true
+	// when the records stored now (size bytes) are empty or are the list
+	// expected there, the one read or the one accepted since. Otherwise
+	// the list found is what AcceptSeen accepts.
+	bool MayReplace(const void* records, size_t size);
+	// The user chose to store over the list that StoreLosesChanges or
+	// MayReplace last found: the store expects that one from now on, and
+	// only a later change is asked about again.
+	void AcceptSeen();
 
 private:
 	struct FileState {
@@ -44,6 +52,8 @@ private:
 
 	FileState _state;
 	uint64 _digest;
+	FileState _seenState;
+	uint64 _seenDigest;
 };
 
 #endif // REMITTO_SNAPSHOT_H

@@ -79,7 +79,8 @@ void* FindAppRsrc(type_code type, int32 id, size_t* size)
 	return FindRsrcAt(ref, type, id, size);
 }
 
-status_t ReplaceAppRsrc(type_code type, int32 id, const void* data, size_t size, bool* ownerChanged)
+status_t ReplaceAppRsrc(type_code type, int32 id, const void* data, size_t size, bool* ownerChanged,
+	const StoredDataCheck& mayReplace)
 {
 	if (ownerChanged != nullptr)
 		*ownerChanged = false;
@@ -87,7 +88,7 @@ status_t ReplaceAppRsrc(type_code type, int32 id, const void* data, size_t size,
 	status_t status = GetRemittoRef(&ref);
 	if (status != B_OK)
 		return status;
-	return ReplaceRsrcAt(ref, type, id, data, size, ownerChanged);
+	return ReplaceRsrcAt(ref, type, id, data, size, ownerChanged, mayReplace);
 }
 
 Str FindAppText(int32 id)

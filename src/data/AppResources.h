@@ -37,9 +37,9 @@ void* FindAppRsrc(type_code type, int32 id, size_t* size = nullptr);
 // Makes (type, id) of the Remitto file hold exactly size bytes of data
 // without a name, written to disk before returning; the first failing
 // status otherwise (a read-only file gives B_PERMISSION_DENIED).
-// ownerChanged as for ReplaceRsrcAt.
-status_t ReplaceAppRsrc(
-	type_code type, int32 id, const void* data, size_t size, bool* ownerChanged = nullptr);
+// ownerChanged and mayReplace as for ReplaceRsrcAt.
+status_t ReplaceAppRsrc(type_code type, int32 id, const void* data, size_t size,
+	bool* ownerChanged = nullptr, const StoredDataCheck& mayReplace = nullptr);
 
 // Text resource (kAdminTextType, id) of the Remitto file, read up to its
 // NUL or its size; the null string when it cannot be read.

@@ -237,7 +237,8 @@ BList* ProductEntry::GetResourceList()
 	return list;
 }
 
-status_t ProductEntry::SaveResourceList(BList* list, bool* ownerChanged)
+status_t ProductEntry::SaveResourceList(
+	BList* list, bool* ownerChanged, const StoredDataCheck& mayReplace)
 {
 	if (ownerChanged != nullptr)
 		*ownerChanged = false;
@@ -246,7 +247,8 @@ status_t ProductEntry::SaveResourceList(BList* list, bool* ownerChanged)
 		return B_OK;
 	size_t size = 0;
 	uint8* records = MakeRecords(list, &size);
-	status_t status = ReplaceAppRsrc(kProductListType, kProductListId, records, size, ownerChanged);
+	status_t status =
+		ReplaceAppRsrc(kProductListType, kProductListId, records, size, ownerChanged, mayReplace);
 	delete[] records;
 	return status;
 }

@@ -3,6 +3,7 @@
 
 #include <SupportDefs.h>
 
+#include "ResourceFile.h"
 #include "Str.h"
 
 class BFile;
@@ -139,8 +140,11 @@ public:
 	// ReplaceAppRsrc, replacing the one before. An empty (or null) list
 	// writes nothing and returns B_OK; otherwise the status of the
 	// replacement. ownerChanged, when not null, receives whether the write
-	// could not keep the file's owner (see ReplaceAppRsrc).
-	static status_t SaveResourceList(BList* list, bool* ownerChanged = nullptr);
+	// could not keep the file's owner (see ReplaceAppRsrc). mayReplace,
+	// when given, sees the records stored now, with the file locked, and
+	// may refuse to replace them (B_CANCELED, nothing written).
+	static status_t SaveResourceList(
+		BList* list, bool* ownerChanged = nullptr, const StoredDataCheck& mayReplace = nullptr);
 	// Stores list into resources the caller has bound for writing, under
 	// the lock they hold (ReplaceRsrc in ResourceFile.h); an empty list
 	// writes nothing.

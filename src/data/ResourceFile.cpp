@@ -42,7 +42,7 @@ status_t ReplaceRsrc(BResources& resources, type_code type, int32 id, const void
 }
 
 status_t ReplaceRsrcAt(const entry_ref& ref, type_code type, int32 id, const void* data,
-	size_t size, bool* ownerChanged)
+	size_t size, bool* ownerChanged, const StoredDataCheck& mayReplace)
 {
 	if (ownerChanged != nullptr)
 		*ownerChanged = false;
@@ -54,6 +54,14 @@ status_t ReplaceRsrcAt(const entry_ref& ref, type_code type, int32 id, const voi
 	status_t status = OpenResourcesAt(ref, B_READ_WRITE, &file, &resources);
 	if (status != B_OK)
 		return status;
+	if (mayReplace) {
+		size_t oldSize = 0;
+		void* old = resources.FindResource(type, id, &oldSize);
+		bool replace = mayReplace(old, old != nullptr ? oldSize : 0);
+		free(old);
+		if (!replace)
+			return B_CANCELED;
+	}
 	status = ReplaceRsrc(resources, type, id, data, size);
 	if (ownerChanged != nullptr)
 		*ownerChanged = resources.OwnerChanged();

@@ -5,6 +5,8 @@
 
 #include "Str.h"
 
+#include <functional>
+
 class BFile;
 class BResources;
 struct entry_ref;
@@ -31,15 +33,22 @@ status_t OpenResourcesAt(const entry_ref& ref, uint32 openMode, BFile* file, BRe
 // size.
 void* FindRsrcAt(const entry_ref& ref, type_code type, int32 id, size_t* size);
 
+// Asked, under the lock of a replacement, whether the data the file holds
+// now under the resource being replaced (null and 0 when it holds none) may
+// be replaced; false leaves the file as it is.
+using StoredDataCheck = std::function<bool(const void* data, size_t size)>;
+
 // Makes resource (type, id) of the file hold exactly size bytes of data,
 // without a name: removes the old one (a missing one is fine), adds the new
 // one and writes the file before returning. Returns the first failing
 // status; on failure the file keeps its old resources. The file must exist;
 // it is not created. ownerChanged, when not null, receives whether a write
 // could not keep the file's owner (BResources::OwnerChanged); false when
-// nothing was written.
+// nothing was written. mayReplace, when given, sees the old data with the
+// file locked, so that no other writer comes between what it sees and the
+// write; when it says no, nothing is written and the result is B_CANCELED.
 status_t ReplaceRsrcAt(const entry_ref& ref, type_code type, int32 id, const void* data,
-	size_t size, bool* ownerChanged = nullptr);
+	size_t size, bool* ownerChanged = nullptr, const StoredDataCheck& mayReplace = nullptr);
 
 // The same operations on resources the caller has bound, for a command
 // that reads, changes and writes one file: bound to a BFile opened with

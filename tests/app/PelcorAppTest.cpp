@@ -510,6 +510,51 @@ TEST_F(PelcorAppTest, OkAsksBeforeStoringOverAnotherProgramsList)
 	EXPECT_EQ(prices, (std::vector<int32>{150, 300}));
 }
 
+// A list another program stores while the question is open is not the
+// one the user chose to store over: the store, which checks again with
+// the file locked, asks about it in turn, and Cancel keeps it.
+TEST_F(PelcorAppTest, AListStoredWhileTheQuestionIsOpenIsAskedAboutInTurn)
+{
+	BWindow* window = start();
+	ASSERT_NE(window, nullptr);
+	replaceText(window, "site", "150");
+	storeElsewhere({makeEntry("First", 200), makeEntry("Second", 300), makeEntry("Third", 400)});
+
+	BPrivate::ScriptedAlerts alerts;
+	std::string question = "The Remitto file '" + fRemitto + kChangedQuestion;
+	std::vector<std::string> texts;
+	alerts.SetAnswerer([&](const BPrivate::SeenAlert& alert) {
+		texts.push_back(alert.text);
+		if (texts.size() > 1)
+			return (int32)0;
+		// Another program stores while the user reads the first question.
+		storeElsewhere({makeEntry("Other", 500)});
+		return (int32)1;
+	});
+	click(window, "ok");
+	BWindow* again = nullptr;
+	ASSERT_TRUE(BPrivate::run_until([&] {
+		again = authorWindow();
+		return texts.size() == 2 && again != nullptr && again != window
+			&& text(again, "site") == "150";
+	}));
+	EXPECT_TRUE(alerts.Failures().empty()) << alerts.Failures().front();
+	EXPECT_EQ(texts, (std::vector<std::string>{question, question}));
+	EXPECT_EQ(storedNames(nullptr), (std::vector<std::string>{"Other"}));
+
+	// Accepting that one stores the edits over it.
+	alerts.SetAnswerer([&](const BPrivate::SeenAlert& alert) {
+		texts.push_back(alert.text);
+		return (int32)1;
+	});
+	click(again, "ok");
+	ASSERT_TRUE(BPrivate::run_until([] { return be_app->CountWindows() == 0; }));
+	EXPECT_EQ(texts.size(), 3u);
+	std::vector<int32> prices;
+	EXPECT_EQ(storedNames(&prices), (std::vector<std::string>{"First", "Second"}));
+	EXPECT_EQ(prices, (std::vector<int32>{150, 300}));
+}
+
 // Changes that leave the stored product list as it was read lose nothing,
 // so OK stores without asking.
 TEST_F(PelcorAppTest, ChangesThatKeepTheStoredListAreNotQuestioned)

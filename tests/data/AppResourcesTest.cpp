@@ -239,3 +239,27 @@ TEST_F(AppResources, ChosenRemittoFile)
 	EXPECT_EQ(ReplaceAppText(29, "x"), B_ENTRY_NOT_FOUND);
 	EXPECT_FALSE(std::filesystem::exists(fFolder.PathOf("work/missing")));
 }
+
+// A replacement with a check shows it what is stored now and stores only
+// when it agrees; a refusal changes nothing.
+TEST_F(AppResources, ReplacementAsksItsCheckFirst)
+{
+	makeRemitto();
+	std::vector<std::string> seen;
+	auto check = [&](bool answer) {
+		return [&seen, answer](const void* data, size_t size) {
+			seen.push_back(data != nullptr ? std::string((const char*)data, size) : "(none)");
+			return answer;
+		};
+	};
+
+	EXPECT_EQ(ReplaceAppRsrc('strs', 30, "first", 6, nullptr, check(true)), B_OK);
+	std::string before = readFile(fRemitto);
+	EXPECT_EQ(ReplaceAppRsrc('strs', 30, "second", 7, nullptr, check(false)), B_CANCELED);
+	EXPECT_EQ(readFile(fRemitto), before);
+	EXPECT_EQ(ReplaceAppRsrc('strs', 30, "third", 6, nullptr, check(true)), B_OK);
+
+	EXPECT_EQ(seen,
+		(std::vector<std::string>{"(none)", std::string("first\0", 6), std::string("first\0", 6)}));
+	EXPECT_EQ(appResource('strs', 30), std::string("third\0", 6));
+}
