@@ -100,7 +100,8 @@ bool AdminWindow::QuitRequested()
 void AdminWindow::SetupText(int32 index)
 {
 	if (index == kExchangeRatesIndex) {
-		Str text = ShownExchangeRates(FindAppText(kFirstAdminTextId));
+		_loaded_stored = FindAppText(kFirstAdminTextId);
+		Str text = ShownExchangeRates(_loaded_stored);
 		_text_view->SetText(text, text.length());
 	} else if (IsAdminTextIndex(index)) {
 		FindText(kFirstAdminTextId + index);
@@ -118,23 +119,54 @@ void AdminWindow::SetupText(int32 index)
 status_t AdminWindow::SaveText(int32 index)
 {
 	Str text(_text_view->Text());
-	if (index == kExchangeRatesIndex)
-		return ReplaceAppText(kFirstAdminTextId, StoredExchangeRates(text));
-	if (IsAdminTextIndex(index))
-		return ReplaceText(kFirstAdminTextId + index, text);
-	return B_OK;
+	Str stored;
+	status_t status;
+	if (index == kExchangeRatesIndex) {
+		stored = StoredExchangeRates(text);
+		status = ReplaceAppText(kFirstAdminTextId, stored, storeCheck());
+	} else if (IsAdminTextIndex(index)) {
+		stored = text;
+		status = ReplaceText(kFirstAdminTextId + index, text);
+	} else {
+		return B_OK;
+	}
+	// What is stored now is what the text on show was loaded from.
+	if (status == B_OK) {
+		_loaded = text;
+		_loaded_stored = stored;
+		_loaded_stored += "";
+	}
+	return status;
 }
 
 void AdminWindow::FindText(int32 id)
 {
 	Str text = FindAppText(id);
+	_loaded_stored = text;
 	text += "";
 	_text_view->SetText(text);
 }
 
 status_t AdminWindow::ReplaceText(int32 id, Str& text)
 {
-	return ReplaceAppText(id, text);
+	return ReplaceAppText(id, text, storeCheck());
+}
+
+// Another program may have stored the text since it was loaded. Text on
+// show that nobody changed here would only put the old one back over it,
+// so it is stored only over the text it was loaded from; the store then
+// gives B_CANCELED, which loses nothing.
+StoredDataCheck AdminWindow::storeCheck()
+{
+	return [this](const void* data, size_t size) {
+		if (textChanged())
+			return true;
+		Str stored = TextFromRsrcData(data, size);
+		const char* loaded = _loaded_stored;
+		if (stored == nullptr || loaded == nullptr)
+			return stored == nullptr && loaded == nullptr;
+		return strcmp(stored, loaded) == 0;
+	};
 }
 
 BRect AdminWindow::findWindowLocation(BWindow* parent)

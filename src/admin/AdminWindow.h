@@ -4,6 +4,7 @@
 #include <Messenger.h>
 #include <Window.h>
 
+#include <ResourceFile.h>
 #include <Str.h>
 
 class BMenuBar;
@@ -74,6 +75,10 @@ private:
 	void newParent(BMessage* message);
 	// Whether the view's text differs from what SetupText last loaded.
 	bool textChanged() const;
+	// The store's check of what the Remitto file holds now: text on show
+	// that was not changed here is stored only over the text it was loaded
+	// from, never over one another program stored since.
+	StoredDataCheck storeCheck();
 	// The alert's text for text index that could not be stored.
 	static Str unstoredText(int32 index, status_t status);
 	void reportUnstoredChoice(int32 index, status_t status);
@@ -89,6 +94,8 @@ private:
 	BMessenger _parent_messenger;
 	// The view's text as SetupText left it.
 	Str _loaded;
+	// The stored text SetupText read it from (null: none, or no file).
+	Str _loaded_stored;
 	// The parent announced its end and no other took its place.
 	bool _parent_ended;
 };

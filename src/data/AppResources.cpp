@@ -99,11 +99,11 @@ Str FindAppText(int32 id)
 	return FindTextAt(ref, id);
 }
 
-status_t ReplaceAppText(int32 id, const char* text)
+status_t ReplaceAppText(int32 id, const char* text, const StoredDataCheck& mayReplace)
 {
 	entry_ref ref;
 	status_t status = GetRemittoRef(&ref);
 	if (status != B_OK)
 		return status;
-	return ReplaceTextAt(ref, id, text);
+	return ReplaceTextAt(ref, id, text, mayReplace);
 }

@@ -45,6 +45,7 @@ status_t ReplaceAppRsrc(type_code type, int32 id, const void* data, size_t size,
 // NUL or its size; the null string when it cannot be read.
 Str FindAppText(int32 id);
 // Stores text and its NUL as (kAdminTextType, id); null stores "".
-status_t ReplaceAppText(int32 id, const char* text);
+// mayReplace as for ReplaceRsrcAt.
+status_t ReplaceAppText(int32 id, const char* text, const StoredDataCheck& mayReplace = nullptr);
 
 #endif // APP_RESOURCES_H

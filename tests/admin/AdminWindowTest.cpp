@@ -292,6 +292,55 @@ TEST_F(AdminTest, ChoosingTheTextOnShowStoresAndReloadsIt)
 	EXPECT_TRUE(waitMarked(2));
 }
 
+// Another program may store a text while it is on show here. Leaving it
+// unchanged, by a choice or by closing, keeps what that program stored;
+// what is typed here is stored over it, as always.
+TEST_F(AdminTest, AnotherProgramsTextIsNotOverwrittenByOneNobodyChanged)
+{
+	struct Row {
+		const char* name;
+		int32 index;
+		bool close;
+		const char* typed;
+		std::string expected;
+	};
+	const std::vector<Row> rows = {
+		{"rates, another choice", 0, false, nullptr, "Yen-(JPY)-150\0"s},
+		{"rates, closing", 0, true, nullptr, "Yen-(JPY)-150\0"s},
+		{"a header, another choice", 4, false, nullptr, "Yen-(JPY)-150\0"s},
+		{"a header, closing", 4, true, nullptr, "Yen-(JPY)-150\0"s},
+		{"typed here, another choice", 4, false, "Typed", "Typed\0"s},
+		{"typed here, closing", 0, true, "Typed", "Typed\0"s},
+	};
+	for (const Row& row : rows) {
+		SCOPED_TRACE(row.name);
+		int32 id = kFirstAdminTextId + row.index;
+		putRsrc(id, "Euro-(EUR)-1\0"s);
+		openAdmin();
+		if (row.index != 0) {
+			postChoice(row.index);
+			ASSERT_TRUE(waitMarked(row.index));
+		}
+		AdminViews views(fAdmin);
+		if (row.typed != nullptr) {
+			ASSERT_TRUE(fAdmin->Lock());
+			views.text->SetText(row.typed);
+			fAdmin->Unlock();
+		}
+		putRsrc(id, "Yen-(JPY)-150\0"s);
+
+		if (row.close) {
+			closeAdmin();
+		} else {
+			int32 other = row.index == 0 ? 5 : 0;
+			postChoice(other);
+			ASSERT_TRUE(waitMarked(other));
+			closeAdmin();
+		}
+		EXPECT_EQ(storedRsrc(id), row.expected);
+	}
+}
+
 TEST_F(AdminTest, ChoiceWithoutAnIndexMeansTheRates)
 {
 	putRsrc(kRates, "Euro-1,Yen-150\0"s);
