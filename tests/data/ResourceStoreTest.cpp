@@ -299,11 +299,12 @@ TEST_F(ResourceStore, ReadOnlyFileIsReadButNotWritten)
 	EXPECT_EQ(readFile(fPath), before);
 
 	// A writable file in a folder that is not: the new file cannot be made
-	// beside it, and the failure is reported, not written later.
+	// beside it, and the failure is reported, naming the folder as the
+	// cause, not written later.
 	ASSERT_EQ(chmod(fPath.c_str(), 0666), 0);
 	result = runWithoutPrivileges([path]() {
 		return replaceIn(path.c_str(), kProductListType, kProductListId, "x", 1)
-				== B_PERMISSION_DENIED
+				== B_FOLDER_NOT_WRITABLE
 			? 0
 			: 1;
 	});

@@ -340,6 +340,14 @@ std::string randomSuffix()
 	return suffix;
 }
 
+// A store needs to write into the file's folder as well as the file: a
+// folder that refuses says so, rather than a bare "Permission denied" about
+// a file that may well be writable itself.
+status_t folderStatus(status_t status)
+{
+	return status == B_PERMISSION_DENIED ? B_FOLDER_NOT_WRITABLE : status;
+}
+
 // The new file in folder: unnamed where the file system can (nothing is
 // left if the program dies before linking it), else a named temporary.
 // *name receives the name it has in the folder (empty while unnamed).
@@ -355,12 +363,12 @@ status_t createNewFile(int folder, const std::string& leaf, int* fd, std::string
 	}
 	// Kernels and file systems without O_TMPFILE say so in several ways.
 	if (status != B_UNSUPPORTED && status != B_IS_A_DIRECTORY && status != B_BAD_VALUE)
-		return status;
+		return folderStatus(status);
 
 	for (int attempt = 0; attempt < 100; attempt++) {
 		status = stepFailure(WriteStep::kCreate);
 		if (status != B_OK)
-			return status;
+			return folderStatus(status);
 		std::string candidate = temporaryPrefix(leaf) + randomSuffix();
 		*fd = openat(folder, candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
 		if (*fd >= 0) {
@@ -368,7 +376,7 @@ status_t createNewFile(int folder, const std::string& leaf, int* fd, std::string
 			return B_OK;
 		}
 		if (errno != EEXIST)
-			return errno_to_status(errno);
+			return folderStatus(errno_to_status(errno));
 	}
 	return B_FILE_EXISTS;
 }

@@ -33,6 +33,9 @@ const char* status_text(status_t status)
 			return "File is locked by another program";
 		case B_FILE_HAS_LINKS:
 			return "File has several hard links; writing one name would split them";
+		case B_FOLDER_NOT_WRITABLE:
+			return "Permission denied in the folder that holds the file, where a store makes its "
+				   "new copy";
 		default:
 			break;
 	}

@@ -48,6 +48,8 @@ typedef int32 port_id;
 #define B_NOT_A_FILE (B_GENERAL_ERROR_BASE + 11)     // a FIFO, device or socket
 #define B_FILE_LOCKED (B_GENERAL_ERROR_BASE + 12)    // another writer kept its lock
 #define B_FILE_HAS_LINKS (B_GENERAL_ERROR_BASE + 13) // several hard links
+// The new copy of a file that a store makes cannot be made in its folder.
+#define B_FOLDER_NOT_WRITABLE (B_GENERAL_ERROR_BASE + 14)
 
 #define B_NO_MEMORY ((status_t)-ENOMEM)
 #define B_BAD_VALUE ((status_t)-EINVAL)

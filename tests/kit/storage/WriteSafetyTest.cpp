@@ -145,10 +145,13 @@ TEST_F(WriteSafetyTest, EachFailingStepLeavesTheFileAsItWasAndNothingBesideIt)
 		WriteStep step;
 		int nth;
 		int error;
+		// What the store gives; 0: the error itself.
+		status_t status = 0;
 	};
 	const std::vector<Row> rows = {
-		{WriteStep::kCreateUnnamed, 1, EACCES},
-		{WriteStep::kCreate, 1, EACCES},
+		{WriteStep::kCreateUnnamed, 1, EACCES, B_FOLDER_NOT_WRITABLE},
+		{WriteStep::kCreate, 1, EACCES, B_FOLDER_NOT_WRITABLE},
+		{WriteStep::kCreate, 1, EROFS},
 		{WriteStep::kWrite, 1, EIO},
 		{WriteStep::kWrite, 2, ENOSPC},
 		{WriteStep::kWrite, 3, EDQUOT},
@@ -180,7 +183,8 @@ TEST_F(WriteSafetyTest, EachFailingStepLeavesTheFileAsItWasAndNothingBesideIt)
 			faults.noUnnamed = noUnnamed;
 			{
 				SeamScope seam(&faults);
-				EXPECT_EQ(addOne(path, 'pent', 1, std::string(3000, 'n')), -row.error);
+				EXPECT_EQ(addOne(path, 'pent', 1, std::string(3000, 'n')),
+					row.status != 0 ? row.status : -row.error);
 			}
 			EXPECT_GE(faults.seen, row.nth) << "the step was never reached";
 

@@ -32,6 +32,8 @@ TEST(StatusTextTest, EveryCodeHasItsText)
 		{B_NOT_A_FILE, "Not a regular file"},
 		{B_FILE_LOCKED, "File is locked by another program"},
 		{B_FILE_HAS_LINKS, "File has several hard links; writing one name would split them"},
+		{B_FOLDER_NOT_WRITABLE,
+			"Permission denied in the folder that holds the file, where a store makes its new copy"},
 		{B_NOT_ALLOWED, "Operation not permitted"},
 		{B_ENTRY_NOT_FOUND, strerror(ENOENT)},
 		{B_PERMISSION_DENIED, strerror(EACCES)},
@@ -55,10 +57,11 @@ TEST(StatusTextTest, EveryCodeIsDistinct)
 {
 	const std::vector<status_t> codes = {B_OK, B_ERROR, B_NO_INIT, B_BAD_INDEX, B_BAD_TYPE,
 		B_NAME_NOT_FOUND, B_BAD_DATA, B_BAD_PORT_ID, B_MISMATCHED_VALUES, B_BAD_THREAD_ID,
-		B_CANCELED, B_NOT_A_FILE, B_FILE_LOCKED, B_FILE_HAS_LINKS, B_NO_MEMORY, B_BAD_VALUE,
-		B_ENTRY_NOT_FOUND, B_PERMISSION_DENIED, B_NOT_ALLOWED, B_FILE_EXISTS, B_IO_ERROR, B_BUSY,
-		B_NOT_A_DIRECTORY, B_IS_A_DIRECTORY, B_NAME_TOO_LONG, B_LINK_LIMIT, B_DEVICE_FULL,
-		B_READ_ONLY_DEVICE, B_FILE_ERROR, B_UNSUPPORTED, B_TIMED_OUT, B_WOULD_BLOCK, B_INTERRUPTED};
+		B_CANCELED, B_NOT_A_FILE, B_FILE_LOCKED, B_FILE_HAS_LINKS, B_FOLDER_NOT_WRITABLE,
+		B_NO_MEMORY, B_BAD_VALUE, B_ENTRY_NOT_FOUND, B_PERMISSION_DENIED, B_NOT_ALLOWED,
+		B_FILE_EXISTS, B_IO_ERROR, B_BUSY, B_NOT_A_DIRECTORY, B_IS_A_DIRECTORY, B_NAME_TOO_LONG,
+		B_LINK_LIMIT, B_DEVICE_FULL, B_READ_ONLY_DEVICE, B_FILE_ERROR, B_UNSUPPORTED, B_TIMED_OUT,
+		B_WOULD_BLOCK, B_INTERRUPTED};
 	for (size_t i = 0; i < codes.size(); i++) {
 		for (size_t j = i + 1; j < codes.size(); j++) {
 			EXPECT_NE(codes[i], codes[j]) << i << " and " << j;
