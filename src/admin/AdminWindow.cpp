@@ -241,21 +241,12 @@ bool AdminWindow::textChanged() const
 	return strcmp(shown != nullptr ? shown : "", loaded != nullptr ? loaded : "") != 0;
 }
 
-// As the author window's failed store names the file: left out when it
-// cannot be named.
 Str AdminWindow::unstoredText(int32 index, status_t status)
 {
-	Str text("The text '");
-	text += IsAdminTextIndex(index) ? gAdminStrings[index] : "";
-	text += "' could not be stored in the Remitto file";
-	Str path = RemittoPath();
-	if ((const char*)path != nullptr) {
-		text += " '";
-		text += path;
-		text += "'";
-	}
-	text += ": ";
-	text += status_text(status);
+	Str what("The text '");
+	what += IsAdminTextIndex(index) ? gAdminStrings[index] : "";
+	what += "'";
+	Str text = NotStoredText(what, status);
 	text += ".";
 	return text;
 }

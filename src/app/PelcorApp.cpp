@@ -132,15 +132,7 @@ bool PelcorApp::askToStoreOverChanges()
 
 void PelcorApp::reportFailedSave(status_t status)
 {
-	Str text("The product entries could not be stored in the Remitto file");
-	Str path = RemittoPath();
-	if ((const char*)path != nullptr) {
-		text += " '";
-		text += path;
-		text += "'";
-	}
-	text += ": ";
-	text += status_text(status);
+	Str text = NotStoredText("The product entries", status);
 	text += ". Your edits are still in the window: press OK to try again, or Cancel to "
 			"leave without storing them.";
 

@@ -62,6 +62,21 @@ Str RemittoPath()
 	return Str(path.Path());
 }
 
+Str NotStoredText(const char* what, status_t status)
+{
+	Str text(what);
+	text += " could not be stored in the Remitto file";
+	Str path = RemittoPath();
+	if ((const char*)path != nullptr) {
+		text += " '";
+		text += path;
+		text += "'";
+	}
+	text += ": ";
+	text += status_text(status);
+	return text;
+}
+
 status_t OpenAppResources(BFile* file, BResources* resources, uint32 openMode)
 {
 	entry_ref ref;

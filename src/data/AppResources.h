@@ -24,6 +24,11 @@ status_t GetRemittoRef(entry_ref* ref);
 // string when GetRemittoRef fails.
 Str RemittoPath();
 
+// What a window tells when the Remitto file did not take what: "WHAT could
+// not be stored in the Remitto file 'PATH': REASON", the path left out when
+// it cannot be named.
+Str NotStoredText(const char* what, status_t status);
+
 // Opens the Remitto file with openMode and binds resources to it, keeping
 // its resources. The first failing step's status, B_OK on success.
 status_t OpenAppResources(BFile* file, BResources* resources, uint32 openMode = B_READ_WRITE);
