@@ -120,17 +120,20 @@ status_t AdminWindow::SaveText(int32 index)
 {
 	Str text(_text_view->Text());
 	Str stored;
+	bool ownerChanged = false;
 	status_t status;
 	if (index == kExchangeRatesIndex) {
 		stored = StoredExchangeRates(text);
-		status = ReplaceAppText(kFirstAdminTextId, stored, storeCheck());
+		status = ReplaceAppText(kFirstAdminTextId, stored, &ownerChanged, storeCheck());
 	} else if (IsAdminTextIndex(index)) {
 		stored = text;
-		status = ReplaceText(kFirstAdminTextId + index, text);
+		status = ReplaceText(kFirstAdminTextId + index, text, &ownerChanged);
 	} else {
 		return B_OK;
 	}
 	// What is stored now is what the text on show was loaded from.
+	if (status == B_OK && ownerChanged)
+		ReportOwnerChanged();
 	if (status == B_OK) {
 		_loaded = text;
 		_loaded_stored = stored;
@@ -147,9 +150,9 @@ void AdminWindow::FindText(int32 id)
 	_text_view->SetText(text);
 }
 
-status_t AdminWindow::ReplaceText(int32 id, Str& text)
+status_t AdminWindow::ReplaceText(int32 id, Str& text, bool* ownerChanged)
 {
-	return ReplaceAppText(id, text, storeCheck());
+	return ReplaceAppText(id, text, ownerChanged, storeCheck());
 }
 
 // Another program may have stored the text since it was loaded. Text on

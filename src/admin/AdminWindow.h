@@ -58,8 +58,9 @@ public:
 	// is; a missing resource shows empty.
 	void FindText(int32 id);
 	// Stores text and its NUL as resource id of the administrative texts;
-	// the store's status.
-	status_t ReplaceText(int32 id, Str& text);
+	// the store's status. ownerChanged, when not null, receives whether the
+	// store could not keep the file's owner.
+	status_t ReplaceText(int32 id, Str& text, bool* ownerChanged = nullptr);
 
 	// Beside parent's frame: as high, 120 wider, 20 right of and 20 below
 	// it.

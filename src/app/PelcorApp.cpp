@@ -22,7 +22,6 @@ namespace {
 const char kSignature[] = "application/x-vnd.pelcor-author";
 // The installed desktop entry and icon are named after it.
 const char kDesktopEntry[] = "com.pelcor.author";
-const char kProgramName[] = "pelcor-author";
 
 } // namespace
 
@@ -99,7 +98,7 @@ void PelcorApp::windowGoing(BMessage* message)
 
 	if (status == B_OK) {
 		if (ownerChanged)
-			reportOwnerChanged();
+			ReportOwnerChanged();
 		return;
 	}
 
@@ -139,17 +138,6 @@ void PelcorApp::reportFailedSave(status_t status)
 	BAlert* alert = new BAlert("", text, "OK", nullptr, nullptr, B_WIDTH_AS_USUAL, B_STOP_ALERT);
 	beep();
 	alert->Go();
-}
-
-// The store went through, but the file is now the user's. The program ends
-// right after storing, so a window would vanish before it could be read.
-void PelcorApp::reportOwnerChanged()
-{
-	Str path = RemittoPath();
-	fprintf(stderr,
-		"%s: %s: written, but its owner could not be kept: it is now yours (with its old group "
-		"and permissions where you belong to the group)\n",
-		kProgramName, (const char*)path != nullptr ? (const char*)path : kRemittoAppName);
 }
 
 bool PelcorApp::QuitRequested()

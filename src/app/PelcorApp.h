@@ -29,7 +29,6 @@ private:
 	void windowGoing(BMessage* message);
 	bool askToStoreOverChanges();
 	void reportFailedSave(status_t status);
-	void reportOwnerChanged();
 
 	AuthorWindow* _author_window;
 	// Reaches _author_window only while it exists: a file opened with the

@@ -4,6 +4,7 @@
 #include <Path.h>
 #include <Roster.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -77,6 +78,15 @@ Str NotStoredText(const char* what, status_t status)
 	return text;
 }
 
+void ReportOwnerChanged()
+{
+	Str path = RemittoPath();
+	fprintf(stderr,
+		"%s: %s: written, but its owner could not be kept: it is now yours (with its old group "
+		"and permissions where you belong to the group)\n",
+		kProgramName, (const char*)path != nullptr ? (const char*)path : kRemittoAppName);
+}
+
 status_t OpenAppResources(BFile* file, BResources* resources, uint32 openMode)
 {
 	entry_ref ref;
@@ -114,11 +124,14 @@ Str FindAppText(int32 id)
 	return FindTextAt(ref, id);
 }
 
-status_t ReplaceAppText(int32 id, const char* text, const StoredDataCheck& mayReplace)
+status_t ReplaceAppText(
+	int32 id, const char* text, bool* ownerChanged, const StoredDataCheck& mayReplace)
 {
+	if (ownerChanged != nullptr)
+		*ownerChanged = false;
 	entry_ref ref;
 	status_t status = GetRemittoRef(&ref);
 	if (status != B_OK)
 		return status;
-	return ReplaceTextAt(ref, id, text, mayReplace);
+	return ReplaceTextAt(ref, id, text, ownerChanged, mayReplace);
 }

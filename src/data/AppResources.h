@@ -10,6 +10,8 @@
 // name in the folder of the running executable. Each function below finds
 // it afresh and then does what its counterpart in ResourceFile.h does.
 inline constexpr char kRemittoAppName[] = "Remitto";
+// The program that edits it, as its messages on standard error begin.
+inline constexpr char kProgramName[] = "pelcor-author";
 
 // Chooses the Remitto file for the rest of the run: path (a relative path
 // is taken from the current folder now), or with null the default beside
@@ -28,6 +30,11 @@ Str RemittoPath();
 // not be stored in the Remitto file 'PATH': REASON", the path left out when
 // it cannot be named.
 Str NotStoredText(const char* what, status_t status);
+
+// Says on standard error that a store into the Remitto file went through
+// but could not keep the file's owner: it is now the user's. A window
+// would vanish before it could be read when the program ends right after.
+void ReportOwnerChanged();
 
 // Opens the Remitto file with openMode and binds resources to it, keeping
 // its resources. The first failing step's status, B_OK on success.
@@ -50,7 +57,8 @@ status_t ReplaceAppRsrc(type_code type, int32 id, const void* data, size_t size,
 // NUL or its size; the null string when it cannot be read.
 Str FindAppText(int32 id);
 // Stores text and its NUL as (kAdminTextType, id); null stores "".
-// mayReplace as for ReplaceRsrcAt.
-status_t ReplaceAppText(int32 id, const char* text, const StoredDataCheck& mayReplace = nullptr);
+// ownerChanged and mayReplace as for ReplaceRsrcAt.
+status_t ReplaceAppText(int32 id, const char* text, bool* ownerChanged = nullptr,
+	const StoredDataCheck& mayReplace = nullptr);
 
 #endif // APP_RESOURCES_H

@@ -110,10 +110,10 @@ Str FindTextAt(const entry_ref& ref, int32 id)
 	return text;
 }
 
-status_t ReplaceTextAt(
-	const entry_ref& ref, int32 id, const char* text, const StoredDataCheck& mayReplace)
+status_t ReplaceTextAt(const entry_ref& ref, int32 id, const char* text, bool* ownerChanged,
+	const StoredDataCheck& mayReplace)
 {
 	if (text == nullptr)
 		text = "";
-	return ReplaceRsrcAt(ref, kAdminTextType, id, text, strlen(text) + 1, nullptr, mayReplace);
+	return ReplaceRsrcAt(ref, kAdminTextType, id, text, strlen(text) + 1, ownerChanged, mayReplace);
 }

@@ -71,9 +71,9 @@ Str TextFromRsrcData(const void* data, size_t size);
 Str FindTextAt(const entry_ref& ref, int32 id);
 
 // Stores text and its NUL as resource (kAdminTextType, id), as
-// ReplaceRsrcAt does (mayReplace too); a null text is stored as the empty
-// text.
-status_t ReplaceTextAt(
-	const entry_ref& ref, int32 id, const char* text, const StoredDataCheck& mayReplace = nullptr);
+// ReplaceRsrcAt does (ownerChanged and mayReplace too); a null text is
+// stored as the empty text.
+status_t ReplaceTextAt(const entry_ref& ref, int32 id, const char* text,
+	bool* ownerChanged = nullptr, const StoredDataCheck& mayReplace = nullptr);
 
 #endif // RESOURCE_FILE_H

@@ -691,10 +691,10 @@ TEST_F(PelcorAppTest, TheChosenRemittoFileIsTheOneReadAndWritten)
 
 namespace {
 
-// A Remitto file shared by a group and stored with OK by a member: the
-// owner is kept when the writer is the owner; otherwise the group and mode
-// are kept and standard error says that the owner changed, in one line, as
-// the program ends right after.
+// A Remitto file shared by a group and stored by a member, with OK or
+// through the administration window: the owner is kept when the writer is
+// the owner; otherwise the group and mode are kept and standard error says
+// that the owner changed, in one line, as the program ends right after.
 TEST_F(PelcorAppTest, OkSaysWhenTheOwnerOfTheRemittoFileCouldNotBeKept)
 {
 	if (geteuid() != 0)
@@ -710,6 +710,7 @@ TEST_F(PelcorAppTest, OkSaysWhenTheOwnerOfTheRemittoFileCouldNotBeKept)
 	struct Row {
 		const char* label;
 		uid_t writer;
+		// Null: an administration text is stored, and Cancel stores no list.
 		const char* price;
 		uid_t ownerAfter;
 		bool warned;
@@ -717,14 +718,18 @@ TEST_F(PelcorAppTest, OkSaysWhenTheOwnerOfTheRemittoFileCouldNotBeKept)
 	const std::vector<Row> rows = {
 		{"stored by its owner", kOwner, "150", kOwner, false},
 		{"stored by another member of its group", kOtherMember, "250", kOtherMember, true},
+		{"a text stored by another member", kOtherMember, nullptr, kOtherMember, true},
 	};
 	for (const Row& row : rows) {
 		SCOPED_TRACE(row.label);
+		std::vector<int32> pricesBefore;
+		storedNames(&pricesBefore);
 		ASSERT_EQ(chown(fRemitto.c_str(), kOwner, kGroup), 0);
 		ASSERT_EQ(chmod(fRemitto.c_str(), 0660), 0);
 		// Qt keeps its settings and runtime files in a home of the user's own.
 		std::string home = (fFolder / ("home-" + std::to_string(row.writer))).string();
-		ASSERT_TRUE(std::filesystem::create_directory(home));
+		std::filesystem::create_directories(home);
+		ASSERT_TRUE(std::filesystem::is_directory(home));
 		ASSERT_EQ(chown(home.c_str(), row.writer, row.writer), 0);
 		ASSERT_EQ(chmod(home.c_str(), 0700), 0);
 
@@ -745,8 +750,16 @@ TEST_F(PelcorAppTest, OkSaysWhenTheOwnerOfTheRemittoFileCouldNotBeKept)
 			BWindow* window = start();
 			if (window == nullptr)
 				_exit(4);
-			replaceText(window, "site", row.price);
-			click(window, "ok");
+			if (row.price != nullptr) {
+				replaceText(window, "site", row.price);
+				click(window, "ok");
+			} else {
+				click(window, "cash");
+				if (!BPrivate::run_until([] { return adminWindowCount() == 1; }))
+					_exit(6);
+				typeText(BPrivate::view_focus_widget(adminText(adminWindow())), "Euro 0.92");
+				click(window, "cancel");
+			}
 			bool ended = BPrivate::run_until([] { return be_app->CountWindows() == 0; });
 			delete fApp;
 			fApp = nullptr;
@@ -779,7 +792,12 @@ TEST_F(PelcorAppTest, OkSaysWhenTheOwnerOfTheRemittoFileCouldNotBeKept)
 		EXPECT_EQ(info.st_mode & 07777, 0660u);
 		std::vector<int32> prices;
 		EXPECT_EQ(storedNames(&prices), (std::vector<std::string>{"First", "Second"}));
-		EXPECT_EQ(prices, (std::vector<int32>{atoi(row.price), 300}));
+		if (row.price != nullptr) {
+			EXPECT_EQ(prices, (std::vector<int32>{atoi(row.price), 300}));
+		} else {
+			EXPECT_EQ(prices, pricesBefore);
+			EXPECT_STREQ(FindAppText(kFirstAdminTextId), "Euro 0.92");
+		}
 	}
 }
 
