@@ -816,10 +816,11 @@ status_t AuthorWindow::importFile(BMessage* message)
 	} else {
 		ToDetails(entry);
 		// The menu names the product by the name the file gave it, as the
-		// record will store it.
+		// record will store it and the next start will show it: an empty
+		// name too.
 		BMenuItem* item = _product_menu->ItemAt(_current);
-		const char* name = entry->name;
-		if (item != nullptr && name != nullptr && name[0] != '\0') {
+		const char* name = entry->name != nullptr ? (const char*)entry->name : "";
+		if (item != nullptr) {
 			item->SetLabel(std::string(name, Utf8FitLength(name, kMaxNameBytes)).c_str());
 			item->SetMarked(true);
 		}

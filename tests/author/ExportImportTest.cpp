@@ -333,9 +333,10 @@ TEST_F(ExportImportTest, OpenFileCommitsTheFormBeforeImporting)
 	EXPECT_STREQ(entryAt(fList, 1)->name, "Foo");
 }
 
-// The imported product's menu item names it as the record will store it:
-// the file's name cut to what the record keeps, or "Imported Entry" when
-// the file gives no name (or an empty one), which the entry then keeps.
+// The imported product's menu item names it as the record will store it
+// and the next start will show it: the file's name cut to what the record
+// keeps, an empty name as empty, or "Imported Entry" when the file gives
+// no name, which the entry then keeps.
 TEST_F(ExportImportTest, TheImportedProductIsLabelledByItsStoredName)
 {
 	struct Row {
@@ -347,7 +348,7 @@ TEST_F(ExportImportTest, TheImportedProductIsLabelledByItsStoredName)
 	std::string longName = "Forty Bytes Long Product Name Ending Here";
 	std::vector<Row> rows = {
 		{"no name line", "", "Imported Entry", "Imported Entry"},
-		{"an empty name", "ProductEntry Name: \n", "Imported Entry", ""},
+		{"an empty name", "ProductEntry Name: \n", "", ""},
 		{"a name longer than the record keeps", "ProductEntry Name: " + longName + "\n",
 			longName.substr(0, 31), longName.substr(0, 31)},
 		{"a name cut before a character", "ProductEntry Name: " + std::string(30, 'x') + "\u00e9\n",
