@@ -16,27 +16,22 @@
 #include <EditText.h>
 #include <FilePanel.h>
 #include <GrayLabel.h>
-#include <KitPrivate.h>
 #include <List.h>
 #include <Looper.h>
 #include <Messenger.h>
+#include <Pictures.h>
 #include <ProductEntry.h>
 #include <SimpleRequest.h>
 #include <TextView.h>
 #include <View.h>
 #include <Window.h>
 
-#include <QApplication>
-#include <QFileDialog>
-#include <QListView>
-#include <QPixmap>
-#include <QTimer>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 
@@ -54,23 +49,30 @@ void fail(const char* what)
 	gFailures++;
 }
 
-// Saves NAME.png and NAME-3x.png of widget once it is on screen.
-void save(QWidget* widget, const char* name)
+// Saves NAME.png and NAME-3x.png through picture(path, scale) once what
+// it pictures is on screen.
+void save(const char* name, const std::function<status_t(const char*, int32)>& picture)
 {
-	if (widget == nullptr || !BPrivate::run_until([&] { return widget->isVisible(); }, kTimeout)) {
+	std::string path = gFolder + "/" + name;
+	status_t status = picture((path + ".png").c_str(), 1);
+	if (status == B_OK)
+		status = picture((path + "-3x.png").c_str(), 3);
+	if (status == B_TIMED_OUT || status == B_NAME_NOT_FOUND) {
 		fail((std::string(name) + ": the window did not appear").c_str());
 		return;
 	}
-	QPixmap picture = widget->grab();
-	QPixmap large =
-		picture.scaled(picture.size() * 3, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-	std::string path = gFolder + "/" + name;
-	if (!picture.save(QString::fromStdString(path + ".png"), "PNG")
-		|| !large.save(QString::fromStdString(path + "-3x.png"), "PNG")) {
+	if (status != B_OK) {
 		fail((path + ".png: cannot be written").c_str());
 		return;
 	}
 	printf("%s.png\n", path.c_str());
+}
+
+void save(const char* name, const BWindow* window)
+{
+	save(name, [window](const char* path, int32 scale) {
+		return BPrivate::save_window_picture(window, path, scale);
+	});
 }
 
 // Ends a window as its owner would and waits until it is gone.
@@ -130,7 +132,7 @@ void authorWindow(BLooper* owner)
 		kTimeout);
 	if (!filled)
 		fail("author-window: the form shows no product");
-	save(BPrivate::window_widget(window), "author-window");
+	save("author-window", window);
 	quitWindow(window);
 	ProductEntry::DeleteList(list);
 }
@@ -147,7 +149,7 @@ void adminWindow()
 	parent->Show();
 	AdminWindow* admin = new AdminWindow(parent);
 	admin->Show();
-	save(BPrivate::window_widget(admin), "admin-window");
+	save("admin-window", admin);
 	quitWindow(admin);
 	quitWindow(parent);
 }
@@ -173,7 +175,7 @@ void widgetForm()
 	background->AddChild(new DigitText(BRect(70, 104, 130, 123), "world", "25000"));
 	background->AddChild(new EditText(BRect(70, 126, 130, 145), "code", "XXYY", true));
 	window->Show();
-	save(BPrivate::window_widget(window), "widgets-fields");
+	save("widgets-fields", window);
 	quitWindow(window);
 }
 
@@ -182,12 +184,12 @@ void requestDialog()
 	char buffer[128];
 	SimpleRequest* dialog =
 		new SimpleRequest(nullptr, "New product name:", "Cool App", buffer, sizeof(buffer), 31);
-	// Go waits for the dialog; the picture is taken from inside that wait.
-	QTimer::singleShot(0, [dialog] {
-		save(BPrivate::window_widget(dialog), "widgets-request");
-		dialog->PostMessage(B_QUIT_REQUESTED);
-	});
-	dialog->Go();
+	// Shown as Go shows it; Go would then wait for the answer.
+	dialog->Show();
+	save("widgets-request", dialog);
+	BMessenger messenger(dialog);
+	dialog->PostMessage(B_QUIT_REQUESTED);
+	BPrivate::run_until([&] { return !messenger.IsValid(); }, kTimeout);
 }
 
 void savePanel(const std::filesystem::path& folder)
@@ -200,21 +202,9 @@ void savePanel(const std::filesystem::path& folder)
 	panel.SetPanelDirectory(folder.string().c_str());
 	panel.SetSaveText("Exported Product Entry");
 	panel.Show();
-	QFileDialog* dialog = nullptr;
-	for (QWidget* widget : QApplication::topLevelWidgets()) {
-		if (QFileDialog* found = qobject_cast<QFileDialog*>(widget); found && found->isVisible())
-			dialog = found;
-	}
-	if (dialog == nullptr) {
-		fail("save-panel: the panel did not appear");
-		return;
-	}
-	// The folder's listing arrives from a worker thread.
-	if (QListView* list = dialog->findChild<QListView*>("listView")) {
-		BPrivate::run_until(
-			[&] { return list->model()->rowCount(list->rootIndex()) >= 3; }, kTimeout);
-	}
-	save(dialog, "save-panel");
+	save("save-panel", [&panel](const char* path, int32 scale) {
+		return BPrivate::save_file_panel_picture(&panel, path, scale, 3);
+	});
 	panel.Hide();
 }
 
