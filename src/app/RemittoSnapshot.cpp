@@ -52,6 +52,10 @@ bool RemittoSnapshot::StoreLosesChanges()
 
 bool RemittoSnapshot::MayReplace(const void* records, size_t size)
 {
+	// Under the store's lock no other writer can be halfway: a file still
+	// as it was read holds the list read, and need not be parsed again.
+	if (currentState() == _state)
+		return true;
 	BList* stored = ProductEntry::ListFromRecords(records, size);
 	bool empty = stored->CountItems() == 0;
 	_seenDigest = digestOf(stored);

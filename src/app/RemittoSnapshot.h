@@ -28,7 +28,8 @@ public:
 	bool StoreLosesChanges();
 	// For the store's check under the file's lock (SaveResourceList): true
 	// when the records stored now (size bytes) are empty or are the list
-	// expected there, the one read or the one accepted since. Otherwise
+	// expected there, the one read or the one accepted since (taken as so
+	// without a look when the file's state is as it was then). Otherwise
 	// the list found is what AcceptSeen accepts.
 	bool MayReplace(const void* records, size_t size);
 	// The user chose to store over the list that StoreLosesChanges or
