@@ -173,6 +173,17 @@ protected:
 		return nullptr;
 	}
 
+	// The author window that came back in place of gone, once it shows
+	// site (null: whatever it shows); null before.
+	static BWindow* authorWindowAfter(BWindow* gone, const char* site = nullptr)
+	{
+		BWindow* window = authorWindow();
+		if (window == nullptr || window == gone
+			|| (site != nullptr && text(window, "site") != site))
+			return nullptr;
+		return window;
+	}
+
 	static AdminWindow* adminWindow()
 	{
 		for (int32 i = 0; i < be_app->CountWindows(); i++) {
@@ -492,9 +503,7 @@ TEST_F(PelcorAppTest, OkAsksBeforeStoringOverAnotherProgramsList)
 	click(window, "ok");
 	BWindow* again = nullptr;
 	ASSERT_TRUE(BPrivate::run_until([&] {
-		again = authorWindow();
-		return alerts.Shown() == 1 && again != nullptr && again != window
-			&& text(again, "site") == "150";
+		return alerts.Shown() == 1 && (again = authorWindowAfter(window, "150")) != nullptr;
 	}));
 	EXPECT_TRUE(alerts.Failures().empty()) << alerts.Failures().front();
 	EXPECT_EQ(BPrivate::beep_count(), beeps + 1);
@@ -534,9 +543,7 @@ TEST_F(PelcorAppTest, AListStoredWhileTheQuestionIsOpenIsAskedAboutInTurn)
 	click(window, "ok");
 	BWindow* again = nullptr;
 	ASSERT_TRUE(BPrivate::run_until([&] {
-		again = authorWindow();
-		return texts.size() == 2 && again != nullptr && again != window
-			&& text(again, "site") == "150";
+		return texts.size() == 2 && (again = authorWindowAfter(window, "150")) != nullptr;
 	}));
 	EXPECT_TRUE(alerts.Failures().empty()) << alerts.Failures().front();
 	EXPECT_EQ(texts, (std::vector<std::string>{question, question}));
@@ -610,9 +617,7 @@ TEST_F(PelcorAppTest, AFailedStoreKeepsTheAdministrationWindowAndTheProductOnSho
 	click(window, "ok");
 	BWindow* again = nullptr;
 	ASSERT_TRUE(BPrivate::run_until([&] {
-		again = authorWindow();
-		return alerts.Shown() == 1 && again != nullptr && again != window
-			&& text(again, "site") == "350";
+		return alerts.Shown() == 1 && (again = authorWindowAfter(window, "350")) != nullptr;
 	}));
 	EXPECT_EQ(productMenu(again)->FindMarkedIndex(), 1);
 	EXPECT_STREQ(productMenu(again)->Superitem()->Label(), "Second");
@@ -672,10 +677,8 @@ TEST_F(PelcorAppTest, TheChosenRemittoFileIsTheOneReadAndWritten)
 	alerts.Expect(storeFailure(chosen).c_str(), 0);
 	click(window, "ok");
 	BWindow* again = nullptr;
-	ASSERT_TRUE(BPrivate::run_until([&] {
-		again = authorWindow();
-		return alerts.Shown() == 1 && again != nullptr && again != window;
-	}));
+	ASSERT_TRUE(BPrivate::run_until(
+		[&] { return alerts.Shown() == 1 && (again = authorWindowAfter(window)) != nullptr; }));
 	EXPECT_TRUE(alerts.Failures().empty()) << alerts.Failures().front();
 
 	writeFile(chosen, kept);
